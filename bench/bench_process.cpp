@@ -1,0 +1,43 @@
+// Cost of one captured child run through the process layer, against the bare QProcess it wraps.
+#include "platform/process_runner.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString program() { return u"/bin/true"_s; }
+
+void bareQProcess(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program(), {});
+        process.waitForFinished(-1);
+    }
+}
+BENCHMARK(bareQProcess)->Unit(benchmark::kMillisecond);
+
+void capturedRun(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto result = QCoro::waitFor(tolvane::runCaptured(program(), {}));
+        benchmark::DoNotOptimize(result.exitCode);
+    }
+}
+BENCHMARK(capturedRun)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

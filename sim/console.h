@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace winsim {
+
+// What the simulated programs write, as the real ones write it into a pipe: UTF-8 (unless
+// said otherwise), Windows line ends, unbuffered so that pieces arrive as they are written.
+void writeOut(const QByteArray &bytes);
+void writeErr(const QByteArray &bytes);
+void printLine(const QString &line);    // line + CRLF on standard output
+void printErrLine(const QString &line); // line + CRLF on standard error
+
+// Ends the program with a Windows exit code (32 bits), leaving the full code in the side
+// channel that the process layer reads on POSIX systems.
+[[noreturn]] void exitWith(qint64 code);
+
+// Sleeps, flushing nothing (the writers above do not buffer).
+void sleepMs(int milliseconds);
+
+} // namespace winsim

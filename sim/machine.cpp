@@ -1,0 +1,178 @@
+#include "machine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace winsim {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject readObject(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(in.readAll()).object();
+}
+
+// An exclusive advisory lock held for the lifetime of the object.
+class FileLock
+{
+public:
+    explicit FileLock(const QString &stateFile)
+    {
+        const QByteArray path = QFile::encodeName(stateFile + u".lock"_s);
+        m_fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // closing releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
+Machine Machine::load()
+{
+    Machine machine;
+    machine.m_stateFile = qEnvironmentVariable("TOLVANE_SIM_STATE");
+    if (!machine.m_stateFile.isEmpty()) {
+        FileLock lock(machine.m_stateFile);
+        machine.m_data = readObject(machine.m_stateFile);
+        const QFileInfo stamp(machine.driveRoot() + u"/.synced"_s);
+        if (!stamp.exists()
+            || stamp.lastModified() < QFileInfo(machine.m_stateFile).lastModified())
+            machine.syncDrive();
+    }
+    return machine;
+}
+
+void Machine::update(const std::function<void(QJsonObject &)> &change)
+{
+    if (m_stateFile.isEmpty()) {
+        change(m_data);
+        return;
+    }
+    FileLock lock(m_stateFile);
+    m_data = readObject(m_stateFile);
+    change(m_data);
+    QSaveFile out(m_stateFile);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(QJsonDocument(m_data).toJson(QJsonDocument::Indented));
+        out.commit();
+    }
+    syncDrive();
+}
+
+void Machine::recordCall(const QString &tool, const QStringList &args)
+{
+    update([&](QJsonObject &data) {
+        QJsonArray calls = data.value(u"calls").toArray();
+        calls.append(QJsonObject{{u"tool"_s, tool},
+                                 {u"args"_s, QJsonArray::fromStringList(args)},
+                                 {u"cwd"_s, QDir::currentPath()}});
+        data.insert(u"calls"_s, calls);
+    });
+}
+
+qsizetype Machine::indexOf(const QJsonArray &packages, const QString &id)
+{
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        if (packages.at(i).toObject().value(u"id").toString().compare(id, Qt::CaseInsensitive)
+            == 0)
+            return i;
+    }
+    return -1;
+}
+
+void Machine::syncDrive() const
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    for (const QJsonValue &value : packages()) {
+        const QJsonObject package = value.toObject();
+        const bool installed = package.contains(u"installed");
+        for (const QJsonValue &entry : package.value(u"files").toArray()) {
+            const QString windows = entry.toString();
+            const QString host = hostText(windows);
+            if (host == windows)
+                continue; // not a drive path
+            const bool isFolder = windows.endsWith(u'\\') || windows.endsWith(u'/');
+            if (!installed) {
+                if (!isFolder)
+                    QFile::remove(host);
+                continue;
+            }
+            if (isFolder) {
+                QDir().mkpath(host);
+                continue;
+            }
+            if (QFileInfo::exists(host) || QFileInfo(host).isSymLink())
+                continue;
+            QDir().mkpath(QFileInfo(host).absolutePath());
+            if (host.endsWith(u".exe"_s, Qt::CaseInsensitive))
+                QFile::link(self, host);
+            else
+                QFile(host).open(QIODevice::WriteOnly);
+        }
+    }
+    QDir().mkpath(driveRoot());
+    QFile stamp(driveRoot() + u"/.synced"_s);
+    if (stamp.open(QIODevice::WriteOnly))
+        stamp.write("synced\n");
+}
+
+QString Machine::driveRoot() const
+{
+    return QFileInfo(m_stateFile).absolutePath() + u"/drive"_s;
+}
+
+QString Machine::hostText(const QString &windowsText) const
+{
+    static const QRegularExpression drive(uR"((?<![A-Za-z0-9])([A-Za-z]):[\\/])"_s);
+    if (!windowsText.contains(drive))
+        return windowsText;
+    QString text = windowsText;
+    text.replace(u'\\', u'/');
+    static const QRegularExpression slashDrive(uR"((?<![A-Za-z0-9])([A-Za-z]):/)"_s);
+    QString result;
+    qsizetype last = 0;
+    for (const auto &match : slashDrive.globalMatch(text)) {
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += driveRoot() + u'/' + match.captured(1).toUpper() + u'/';
+        last = match.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+QString Machine::windowsPath(const QString &hostPath) const
+{
+    const QString root = driveRoot() + u'/';
+    const QString absolute = QFileInfo(hostPath).absoluteFilePath();
+    if (!absolute.startsWith(root) || absolute.size() < root.size() + 1)
+        return hostPath;
+    QString rest = absolute.mid(root.size() + 2);
+    rest.replace(u'/', u'\\');
+    return absolute.at(root.size()) + u":\\"_s + rest;
+}
+
+} // namespace winsim

@@ -1,0 +1,83 @@
+// `winsim BEHAVIOUR …`: small child programs for the process layer's tests.
+//   args                 prints its arguments as one compact JSON array (UTF-8)
+//   exit CODE            exits with CODE (decimal, may be negative, or 0x…)
+//   pieces MS HEX…       writes each hex-encoded piece to standard output, MS ms apart
+//   stderr HEX           writes the hex-encoded bytes to standard error
+//   stdin                reads standard input to its end, then prints "eof"
+//   hang                 never ends by itself
+//   crash                dies of a signal, as a crashing program does
+//   big BYTES            writes BYTES bytes of text lines
+#include "console.h"
+#include "tools.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <csignal>
+#include <cstdio>
+
+namespace winsim {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 parseCode(const QString &text)
+{
+    bool ok = false;
+    if (text.startsWith(u"0x", Qt::CaseInsensitive))
+        return qint64(text.mid(2).toULongLong(&ok, 16));
+    return text.toLongLong(&ok);
+}
+
+} // namespace
+
+qint64 runTestBehaviour(const QStringList &args)
+{
+    const QString behaviour = args.value(0);
+    if (behaviour == u"args") {
+        writeOut(QJsonDocument(QJsonArray::fromStringList(args.mid(1)))
+                     .toJson(QJsonDocument::Compact));
+        return 0;
+    }
+    if (behaviour == u"exit")
+        return parseCode(args.value(1));
+    if (behaviour == u"pieces") {
+        const int delay = args.value(1).toInt();
+        for (qsizetype i = 2; i < args.size(); ++i) {
+            if (i > 2)
+                sleepMs(delay);
+            writeOut(QByteArray::fromHex(args.at(i).toLatin1()));
+        }
+        return 0;
+    }
+    if (behaviour == u"stderr") {
+        writeErr(QByteArray::fromHex(args.value(1).toLatin1()));
+        return 0;
+    }
+    if (behaviour == u"stdin") {
+        while (std::fgetc(stdin) != EOF) {
+        }
+        writeOut("eof");
+        return 0;
+    }
+    if (behaviour == u"hang") {
+        for (;;)
+            sleepMs(1000);
+    }
+    if (behaviour == u"crash") {
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    if (behaviour == u"big") {
+        const qint64 total = args.value(1).toLongLong();
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        for (qint64 written = 0; written < total; written += line.size())
+            writeOut(line.left(qsizetype(qMin<qint64>(line.size(), total - written))));
+        return 0;
+    }
+    writeErr("winsim: unknown behaviour\n");
+    return 2;
+}
+
+} // namespace winsim
