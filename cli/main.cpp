@@ -1,14 +1,74 @@
 // tolvanectl: Tolvane without a window — the same AppState, list file and log — for
 // unattended runs and for diagnosing real machines' output.
+#include "cli_command.h"
+
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
+
+namespace tolvane::cli {
+
+// Each command lives in a file of its own.
+const QList<CliCommand> &commands()
+{
+    static const QList<CliCommand> all = {
+    };
+    return all;
+}
+
+void printOut(const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString &line)
+{
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+namespace {
+
+int usage()
+{
+    printErr(u"usage: tolvanectl COMMAND [ARG…]"_s);
+    for (const CliCommand &command : commands())
+        printErr(u"  tolvanectl "_s + command.name + u' ' + command.usage);
+    return 2;
+}
+
+QCoro::Task<> runCommand(QStringList arguments)
+{
+    int code = 2;
+    const QString name = arguments.value(0);
+    const auto found = std::find_if(commands().begin(), commands().end(),
+                                    [&](const CliCommand &c) { return c.name == name; });
+    if (found == commands().end()) {
+        code = usage();
+    } else {
+        try {
+            code = co_await found->run(arguments.mid(1));
+        } catch (const std::exception &error) {
+            printErr(u"tolvanectl: "_s + QString::fromUtf8(error.what()));
+            code = 1;
+        }
+    }
+    QCoreApplication::exit(code);
+}
+
+} // namespace
+} // namespace tolvane::cli
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    err << u"usage: tolvanectl COMMAND [ARG…]"_s << Qt::endl;
-    return 2;
+    const QStringList arguments = app.arguments().mid(1);
+    QTimer::singleShot(0, &app, [arguments] { tolvane::cli::runCommand(arguments); });
+    return app.exec();
 }

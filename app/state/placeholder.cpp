@@ -1,0 +1,1 @@
+// Sources of this layer are added beside this file.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tolvane {
+
+// One installed package from winget's export file.
+struct InstalledPkg
+{
+    QString id;                     // as the export file gives it, own case
+    QString source;                 // "winget" when the file names none
+    std::optional<QString> version; // none when missing or empty
+    QString name;                   // from the list table; the id when the table has none
+};
+
+// The result of one installed-package scan. Every key is the lower-case id.
+struct InstalledInfo
+{
+    QStringList ids; // insertion order, no duplicates (see idSet)
+    QSet<QString> idSet;
+    QHash<QString, QString> versions;
+    QHash<QString, QString> names;
+    QList<InstalledPkg> packages; // the export file's packages, in its order
+
+    // Adds a lower-case id once.
+    void addId(const QString &lowerId)
+    {
+        if (!idSet.contains(lowerId)) {
+            idSet.insert(lowerId);
+            ids.append(lowerId);
+        }
+    }
+    std::optional<QString> versionOf(const QString &id) const
+    {
+        const auto it = versions.constFind(id.toLower());
+        return it == versions.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+    bool has(const QString &id) const { return idSet.contains(id.toLower()); }
+};
+
+} // namespace tolvane
