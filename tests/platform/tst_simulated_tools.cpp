@@ -1,0 +1,124 @@
+// The simulator's answers where the real programs' formats are fixed: `where`, `whoami /groups`,
+// explorer.exe, and what cmd says to a command it does not know.
+#include "await_task.h"
+#include "child_processes.h"
+#include "sim_machine.h"
+
+#include "platform/process_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+using tolvane::test::awaitTask;
+
+class TestSimulatedTools : public QObject
+{
+    Q_OBJECT
+
+private:
+    static RunResult run(const QString &program, const QStringList &args)
+    {
+        return awaitTask(runCaptured(program, args));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::watchForAbandonedProcesses(); }
+    void cleanupTestCase() { QVERIFY(test::noChildProcessesLeft()); }
+
+    void whereListsEveryMatchInPathOrder()
+    {
+        test::SimMachine machine;
+        // A second winget further down PATH, as on machines with two App Installer copies.
+        const QString other = machine.folder() + u"/other"_s;
+        QDir().mkpath(other);
+        QFile::link(machine.simBin() + u"/winsim"_s, other + u"/winget"_s);
+        machine.setEnv("PATH", machine.simBin() + u':' + other + u':'
+                                   + qEnvironmentVariable("PATH"));
+        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"where"_s, u"winget"_s});
+        QCOMPARE(result.exitCode, 0);
+        const QStringList lines = result.stdOut.split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 3); // two paths, then the empty rest after the last CRLF
+        QCOMPARE(lines.at(0), machine.simBin() + u"/winget"_s);
+        QCOMPARE(lines.at(1), other + u"/winget"_s);
+        QCOMPARE(lines.at(2), QString());
+    }
+
+    void whereWithoutAMatch_data()
+    {
+        QTest::addColumn<QJsonObject>("machineFile");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unknown name") << QJsonObject() << u"no-such-tool"_s;
+        QTest::newRow("hidden by the machine")
+            << QJsonObject{{u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}}}}
+            << u"winget"_s;
+    }
+    void whereWithoutAMatch()
+    {
+        QFETCH(QJsonObject, machineFile);
+        QFETCH(QString, name);
+        test::SimMachine machine(machineFile);
+        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"where"_s, name});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.stdOut, QString());
+        QCOMPARE(result.stdErr, u"INFO: Could not find files for the given pattern(s).\r\n"_s);
+    }
+
+    void cmdRejectsUnknownCommands()
+    {
+        test::SimMachine machine;
+        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"frobnicate"_s});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.stdErr.startsWith(
+            u"'frobnicate' is not recognized as an internal or external command,\r\n"_s));
+    }
+
+    void whoamiShowsTheIntegrityLevel_data()
+    {
+        QTest::addColumn<bool>("elevated");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("elevated") << true << u"S-1-16-12288"_s;
+        QTest::newRow("filtered token") << false << u"S-1-16-8192"_s;
+    }
+    void whoamiShowsTheIntegrityLevel()
+    {
+        QFETCH(bool, elevated);
+        QFETCH(QString, label);
+        test::SimMachine machine({{u"elevated"_s, elevated}});
+        const RunResult result = run(u"whoami"_s, {u"/groups"_s});
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(result.stdOut.contains(u"GROUP INFORMATION\r\n-----------------\r\n"_s));
+        QVERIFY(result.stdOut.contains(label));
+        QCOMPARE(result.stdOut.contains(u"S-1-16-12288"_s), elevated);
+        // Fixed-width columns: every row's SID starts where the header's does.
+        const QStringList lines = result.stdOut.split(u"\r\n"_s);
+        const qsizetype sidColumn = lines.at(4).indexOf(u"SID"_s);
+        for (const QString &line : lines.mid(6, lines.size() - 7))
+            QVERIFY2(line.mid(sidColumn).startsWith(u"S-1-"_s), qPrintable(line));
+    }
+
+    void whoamiFailure()
+    {
+        test::SimMachine machine({{u"whoami"_s, QJsonObject{{u"fails"_s, true}}}});
+        const RunResult result = run(u"whoami"_s, {u"/groups"_s});
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.stdOut, QString());
+    }
+
+    void explorerIsRecordedAndReportsOne()
+    {
+        test::SimMachine machine;
+        const RunResult result = run(u"explorer.exe"_s, {u"/select,C:\\x\\y z.exe"_s});
+        QCOMPARE(result.exitCode, 1);
+        const QJsonArray calls = machine.calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0)[u"tool"].toString(), u"explorer.exe"_s);
+        QCOMPARE(calls.at(0)[u"args"].toArray(), QJsonArray{u"/select,C:\\x\\y z.exe"_s});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimulatedTools)
+#include "tst_simulated_tools.moc"
