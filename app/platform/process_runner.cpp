@@ -6,7 +6,10 @@
 #include <QCoroProcess>
 #include <QCoroSignal>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTimer>
+
+#include <optional>
 
 namespace tolvane {
 
@@ -18,18 +21,24 @@ namespace {
 class OutputChannel
 {
 public:
-    OutputChannel(QProcess &process, QProcess::ProcessChannel channel, OutputHandler handler)
+    OutputChannel(QProcess &process, QProcess::ProcessChannel channel, OutputHandler handler,
+                  OutputEncoding encoding)
         : m_process(process), m_channel(channel), m_handler(std::move(handler))
-    {}
+    {
+        if (encoding == OutputEncoding::System)
+            m_systemDecoder.emplace(QStringDecoder::System);
+    }
     void read()
     {
         m_process.setReadChannel(m_channel);
-        deliver(m_decoder.decode(m_process.readAll()));
+        const QByteArray bytes = m_process.readAll();
+        deliver(m_systemDecoder ? m_systemDecoder->decode(bytes) : m_decoder.decode(bytes));
     }
     void finish()
     {
         read();
-        deliver(m_decoder.finish());
+        if (!m_systemDecoder)
+            deliver(m_decoder.finish());
         close();
     }
     // From now on nothing more is delivered.
@@ -45,6 +54,7 @@ private:
     QProcess::ProcessChannel m_channel;
     OutputHandler m_handler;
     Utf8StreamDecoder m_decoder;
+    std::optional<QStringDecoder> m_systemDecoder; // set: the system encoding, not UTF-8
     bool m_open = true;
 };
 
@@ -61,8 +71,8 @@ QCoro::Task<ProcessOutcome> runProcess(ProcessRun run)
     process.setProgram(run.program);
     process.setArguments(run.arguments);
 
-    OutputChannel out(process, QProcess::StandardOutput, std::move(run.onStdOut));
-    OutputChannel err(process, QProcess::StandardError, std::move(run.onStdErr));
+    OutputChannel out(process, QProcess::StandardOutput, std::move(run.onStdOut), run.encoding);
+    OutputChannel err(process, QProcess::StandardError, std::move(run.onStdErr), run.encoding);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&out] { out.read(); });
     QObject::connect(&process, &QProcess::readyReadStandardError, [&err] { err.read(); });
 
@@ -118,14 +128,16 @@ QCoro::Task<ProcessOutcome> runProcess(ProcessRun run)
 }
 
 QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
-                                   std::optional<std::chrono::milliseconds> limit)
+                                   std::optional<std::chrono::milliseconds> limit,
+                                   OutputEncoding encoding)
 {
     RunResult result;
     ProcessRun run{.program = std::move(program),
                    .arguments = std::move(arguments),
                    .onStdOut = [&result](const QString &text) { result.stdOut += text; },
                    .onStdErr = [&result](const QString &text) { result.stdErr += text; },
-                   .limit = limit};
+                   .limit = limit,
+                   .encoding = encoding};
     const ProcessOutcome outcome = co_await runProcess(std::move(run));
     result.exitCode = outcome.exitCode;
     co_return result;

@@ -24,6 +24,10 @@ public:
 // Called with each decoded piece of output as it arrives, on the UI thread.
 using OutputHandler = std::function<void(const QString &text)>;
 
+// How the child's output bytes become text. Nearly every program is read as UTF-8; a few
+// Windows tools (whoami) print in the system's default encoding, the console code page.
+enum class OutputEncoding { Utf8, System };
+
 struct ProcessRun
 {
     QString program;
@@ -35,6 +39,7 @@ struct ProcessRun
     std::optional<std::chrono::milliseconds> limit;
     // After the kill at the limit, how long output is still taken.
     std::chrono::milliseconds drain{800};
+    OutputEncoding encoding = OutputEncoding::Utf8;
 };
 
 struct ProcessOutcome
@@ -50,9 +55,10 @@ struct ProcessOutcome
 // program cannot be started. No output is delivered after the returned task completes.
 QCoro::Task<ProcessOutcome> runProcess(ProcessRun run);
 
-// Captured run: both streams collected whole. limit as in ProcessRun.
+// Captured run: both streams collected whole. limit and encoding as in ProcessRun.
 QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
-                                   std::optional<std::chrono::milliseconds> limit = std::nullopt);
+                                   std::optional<std::chrono::milliseconds> limit = std::nullopt,
+                                   OutputEncoding encoding = OutputEncoding::Utf8);
 
 // Starts a program that outlives us; nothing waits for it. False when it could not start.
 bool startDetached(const QString &program, const QStringList &arguments);

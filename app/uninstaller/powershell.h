@@ -15,9 +15,9 @@ QCoro::Task<QString> runEncodedPowerShell(QString script);
 QString encodePowerShellCommand(const QString &script);
 
 // Every script begins with these: failures are skipped silently, output is UTF-8.
-inline constexpr char16_t kPowerShellPreamble[] =
-    u"$ErrorActionPreference='SilentlyContinue';"
-    u"[Console]::OutputEncoding=[Text.Encoding]::UTF8;";
+inline constexpr char16_t kPowerShellPreamble[]
+    = u"$ErrorActionPreference='SilentlyContinue';"
+      u"[Console]::OutputEncoding=[Text.Encoding]::UTF8;";
 
 // Script output as JSON text: white space and a leading byte-order mark trimmed.
 QString trimScriptOutput(const QString &output);

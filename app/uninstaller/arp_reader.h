@@ -1,0 +1,25 @@
+#pragma once
+
+#include "uninstaller/arp_entry.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+namespace tolvane {
+
+// Every entry of the three uninstall keys (HKLM 64-bit, HKLM WOW6432Node, HKCU, in this order;
+// within a key in the order the registry lists its subkeys), read afresh through PowerShell.
+// The same program may appear more than once. Output that cannot be read gives an empty list.
+// Throws ProcessStartError when PowerShell cannot be started.
+QCoro::Task<QList<ArpEntry>> readArp();
+
+// The PowerShell script readArp runs: one compact JSON array of objects with the keys
+// "k", "n", "u", "q", "l" (texts) and "m", "i" (booleans).
+QString arpScript();
+
+// The script's output as entries: empty unless it is a JSON array (after white space and a
+// byte-order mark) that holds only objects.
+QList<ArpEntry> parseArpOutput(const QString &output);
+
+} // namespace tolvane
