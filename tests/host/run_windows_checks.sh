@@ -5,6 +5,10 @@
 # Fails when a tool is missing: scripts/setup installs them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -ne 3 ]; then
+    echo "usage: $0 <build folder> <cmake> <Qt Widgets include folders>" >&2
+    exit 2
+fi
 build=$1
 cmake=$2
 IFS=';' read -r -a qt_includes <<<"$3"
@@ -39,4 +43,5 @@ export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,m
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
-wine "$build/tst_windows_host.exe"
+# A hung wine must not outlive the test's own time limit; the trap still ends the server.
+timeout 240 wine "$build/tst_windows_host.exe"
