@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/timings.h"
+#include "state/app_entry.h"
+#include "state/category.h"
+#include "winget/installed_info.h"
+#include "winget/winget.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tolvane {
+
+class ListFileSaver;
+
+// The one application state: the list, the installed-state results, the queue fields, the
+// in-memory log, the flags and the data files. Everything is touched on the UI thread only.
+//
+// Observing: every operation changes the fields first and then emits changed() (several changes
+// may share one emission); screens redraw from the fields and keep no copies. log() emits
+// logged() instead, not changed().
+//
+// Ownership: entries and categories are held by shared_ptr so that their addresses stay stable
+// while the list is edited. The queue holds the same AppEntry objects as `apps` (compared by
+// identity); an entry removed from the list while queued lives on in `queue` until the queue
+// ends. Screens may keep the pointers they are given for as long as they hold them.
+class AppState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppState(Timings timings = {}, QObject *parent = nullptr);
+    ~AppState() override;
+
+    // ---- Fields, in declaration order. Public: the screens read them directly; only
+    // AppState's operations (and the queue, scan and launcher code that is part of it)
+    // write them.
+    Winget winget;                               // never replaced
+    QList<std::shared_ptr<AppEntry>> apps;       // list order
+    QList<std::shared_ptr<Category>> categories; // display order
+    // launchCache: added with the launcher's operations (map from lower-case id to LaunchInfo).
+    QHash<QString, QString> installedNames; // lower-case id → display name, last good scan
+    QList<InstalledPkg> installedPkgs;      // every package of the last good scan
+    // inventoryTask: added with the launcher's operations.
+    QStringList logLines; // this run's log, oldest first, at most 3000 after each log()
+    bool wingetFound = false;
+    bool elevated = false;
+    bool initializing = true; // until start-up has located winget (or given up, see init)
+    bool scanning = false;
+    bool queueRunning = false;
+    bool stopRequested = false;
+    int queueTotal = 0;
+    int queueIndex = 0;
+    QList<std::shared_ptr<AppEntry>> queue;
+    std::optional<QDateTime> lastScan; // local time of the last good scan
+    QString dataDir;                   // empty until start-up sets it (once)
+    QString listFile;
+    QString logFile;
+    QString queueMode = QStringLiteral("install"); // "install" or "uninstall"
+    // The last start-up step that failed, as the text logged after "שגיאה בהפעלה: "; none while
+    // start-up went well. For the window's error bar.
+    std::optional<QString> startupError;
+
+    // ---- Start-up.
+    // Creates the data folder, sets the three paths and loads the list, then the later steps.
+    // Never throws: a failing step is logged and recorded in startupError, and the steps that
+    // do not depend on it still run.
+    QCoro::Task<> init();
+    // Sets dataDir, listFile and logFile from the data folder. Setting them twice is a
+    // programming error (std::logic_error).
+    void setDataFolder(const QString &folder);
+    // The data folder for this environment: APPDATA (else the working directory) with
+    // Brimcote/Tolvane.
+    static QString dataFolderFromEnvironment();
+
+    // ---- List file.
+    // Reads the list file once, repairs it, merges the catalog when the file predates it, and
+    // waits for the closing save. Never throws; what it could not use is logged.
+    QCoro::Task<> load();
+    // Writes categories and apps as they are now. The text is built at once; the disk work
+    // happens on a worker thread, serialised with other saves (a save requested while one is
+    // writing is coalesced into the next write, which holds the latest list). Completes when
+    // the file holds this list or a later one (true), or when that write failed (false; the
+    // failure is logged, the previous file is left intact, the next save tries again). Never
+    // throws.
+    QCoro::Task<bool> save();
+    // save() for callers that go on without waiting.
+    void startSave();
+    // Folds the built-in catalog into the list (adds missing categories and programs, sorts
+    // catalog programs out of "general") and logs the counts. Neither announces nor saves.
+    void mergeCatalog();
+
+    // ---- Activity log.
+    // One timestamped line to logLines and to the log file (appended, synchronously); a file
+    // that cannot be written loses the line silently. Emits logged(), not changed().
+    void log(const QString &message);
+    // "[yyyy-MM-dd HH:mm:ss] message" for the given local time.
+    static QString formatLogLine(const QDateTime &localTime, const QString &message);
+
+    // ---- List editing. Each changes the records, logs where it says so, emits changed() and
+    // saves; the Task-returning ones wait for their save.
+    QCoro::Task<> addApp(QString id, QString name, QString source, QString category,
+                         std::optional<QString> installedVersion = std::nullopt,
+                         bool selected = true);
+    QCoro::Task<> removeApp(AppEntry *entry);
+    void toggle(AppEntry *entry, bool selected);
+    void selectAll(bool selected, const QList<std::shared_ptr<AppEntry>> &entries,
+                   bool onlyNotInstalled = false);
+    void setAppCategory(AppEntry *entry, const QString &categoryId);
+    void updateTweaks(AppEntry *entry, const QString &installArgs, const QString &override,
+                      const QString &uninstallCommand);
+    void addCategory(const QString &name, const QString &icon);
+    void updateCategory(Category *category, const QString &icon, const QString &name);
+    void deleteCategory(Category *category);
+    void moveCategory(int from, int to);
+
+    // ---- Reading.
+    bool contains(const QString &id, const QString &source) const;
+    Category *categoryById(const QString &id) const; // nullptr when none
+    int countIn(const QString &categoryId) const;
+    int selectedCount() const;
+    QList<std::shared_ptr<AppEntry>> selectedInstalled() const;
+    int installedCount() const;
+    QList<InstalledPkg> installedNotInList() const;
+
+Q_SIGNALS:
+    // The state changed; observers redraw from the fields.
+    void changed();
+    // log() wrote this line (with its timestamp).
+    void logged(const QString &line);
+
+private:
+    void announce() { Q_EMIT changed(); }
+    // Logs "שגיאה בהפעלה: " + error, keeps it in startupError and announces.
+    void reportStartupFailure(const QString &error);
+    // Copies the list file to `target`, replacing a file of that name; false when that failed.
+    bool copyListFile(const QString &target) const;
+    // Completes addApp step 3: one installed-package scan for the new entry only.
+    QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
+
+    std::unique_ptr<ListFileSaver> m_saver;
+};
+
+// The one AppState of the process, created at first use with the default timings.
+AppState &state();
+
+} // namespace tolvane

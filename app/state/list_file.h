@@ -1,0 +1,45 @@
+#pragma once
+
+#include "state/app_entry.h"
+#include "state/category.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace tolvane {
+
+// What a list file holds once read. Records that break the types are left out and described
+// in `problems`, one text each, so that the rest of the user's list survives.
+struct ListFileContent
+{
+    QList<std::shared_ptr<Category>> categories;
+    QList<std::shared_ptr<AppEntry>> apps;
+    std::optional<qint64> catalogVersion; // none when absent, null or not an integer
+    QStringList problems;
+};
+
+// The parsed text, or the reason it is no list file at all (unreadable JSON, not an object).
+struct ListFileRead
+{
+    std::optional<ListFileContent> content;
+    QString error; // set when content is none
+};
+
+// Parses a list file's bytes. A UTF-8 byte-order mark at the start is accepted.
+ListFileRead parseListFile(const QByteArray &bytes);
+
+// The list file's text: "version" 2, "catalogVersion" 1, the categories, the programs; two-space
+// indent, keys in record order, no final line feed.
+QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
+                        const QList<std::shared_ptr<AppEntry>> &apps);
+
+// One JSON string literal as the list file writes it: short escapes, other controls and lone
+// surrogates as lower-case \u00xx / \udxxx, everything else unchanged.
+void appendJsonString(QString &out, const QString &text);
+
+} // namespace tolvane

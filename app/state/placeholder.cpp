@@ -1,1 +1,0 @@
-// Sources of this layer are added beside this file.
