@@ -18,6 +18,7 @@
 //       QApplication app(argc, argv);
 //       ...create the main window...
 //   #ifdef Q_OS_WIN
+//       tolvane::applyProgramIcon(reinterpret_cast<void *>(window.winId()));  // icon group 101
 //       tolvane::followSystemTitleBarTheme(&window);       // title bar now and on every change
 //   #endif
 //
@@ -27,4 +28,5 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "program_icon.h"
 #include "title_bar_theme.h"

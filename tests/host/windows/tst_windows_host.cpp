@@ -422,12 +422,16 @@ void checkIconGroup(HMODULE module)
     }
     check(sizes == std::vector<int>{16, 20, 24, 32, 40, 48, 256},
           "icon: group 101 has the sizes 16, 20, 24, 32, 40, 48, 256");
-    // As the window class loads it.
-    HICON loaded = static_cast<HICON>(
-        LoadImageW(module, MAKEINTRESOURCEW(101), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    check(loaded != nullptr, "icon: LoadImage of group 101");
-    if (loaded != nullptr)
-        DestroyIcon(loaded);
+    // As the main window gets it: the image nearest each size, at that size.
+    for (const int size : {16, 24, 32, 48, 64, 256}) {
+        auto icon = static_cast<HICON>(tolvane::loadProgramIcon(module, size));
+        check(icon != nullptr && iconWidth(icon) == size,
+              "icon: loadProgramIcon " + std::to_string(size));
+        if (icon != nullptr)
+            DestroyIcon(icon);
+    }
+    check(tolvane::loadProgramIcon(nullptr, 32) == nullptr,
+          "icon: loadProgramIcon null for a module without group 101");
 }
 
 std::string versionString(const std::vector<BYTE> &block, const wchar_t *name)
