@@ -1,0 +1,97 @@
+#include "ui/pill.h"
+
+#include "ui/theme.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kSidePadding = 8;
+constexpr int kVerticalPadding = 3;
+constexpr int kGlyphSize = 11;
+constexpr int kGlyphGap = 4;
+constexpr double kTextSize = 11.5;
+
+QFont pillFont()
+{
+    return uiFont(kTextSize, QFont::DemiBold);
+}
+
+} // namespace
+
+Pill::Pill(const QString &text, const QColor &color, std::optional<Glyph> glyph, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_color(color)
+    , m_glyph(glyph)
+{
+    setFont(pillFont());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::set(const QString &text, const QColor &color, std::optional<Glyph> glyph)
+{
+    if (text == m_text && color == m_color && glyph == m_glyph)
+        return;
+    m_text = text;
+    m_color = color;
+    m_glyph = glyph;
+    updateGeometry();
+    update();
+}
+
+QSize Pill::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    int width = 2 * kSidePadding + metrics.horizontalAdvance(m_text);
+    if (m_glyph)
+        width += kGlyphSize + kGlyphGap;
+    const int height = 2 * kVerticalPadding + qMax(metrics.height(), kGlyphSize) + 2;
+    return {width, height};
+}
+
+void Pill::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = m_color;
+    fill.setAlphaF(0.14);
+    QColor outline = m_color;
+    outline.setAlphaF(0.45);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    const qreal radius = qMin(20.0, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
+
+    // Laid out in the interface's direction: glyph at the start side, then the text.
+    QRect content
+        = rect().adjusted(kSidePadding, kVerticalPadding, -kSidePadding, -kVerticalPadding);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_glyph) {
+        const int y = content.center().y() - kGlyphSize / 2 + 1;
+        const int x = rtl ? content.right() - kGlyphSize + 1 : content.left();
+        paintGlyph(painter, QRectF(x, y, kGlyphSize, kGlyphSize), *m_glyph, m_color);
+        if (rtl)
+            content.setRight(content.right() - kGlyphSize - kGlyphGap);
+        else
+            content.setLeft(content.left() + kGlyphSize + kGlyphGap);
+    }
+    painter.setPen(m_color);
+    painter.setFont(font());
+    const int direction = rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    painter.drawText(content, Qt::AlignCenter | direction, m_text);
+}
+
+Pill *sourcePill(const QString &source, QWidget *parent)
+{
+    if (source == u"msstore")
+        return new Pill(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF), parent);
+    return new Pill(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8), parent);
+}
+
+} // namespace tolvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/glyph.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+namespace tolvane {
+
+// A rounded label, as wide as its content: the optional glyph, then the text, both in the
+// colour, on the colour at 14 % inside an outline of it at 45 %.
+class Pill : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+
+public:
+    Pill(const QString &text, const QColor &color, std::optional<Glyph> glyph = std::nullopt,
+         QWidget *parent = nullptr);
+
+    void set(const QString &text, const QColor &color, std::optional<Glyph> glyph);
+    QString text() const { return m_text; }
+    QColor color() const { return m_color; }
+    std::optional<Glyph> glyph() const { return m_glyph; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+    std::optional<Glyph> m_glyph;
+};
+
+// The source badge: "Microsoft Store" in #8764B8 with the shop glyph for "msstore", "winget"
+// in #0078D4 with the package glyph for any other source.
+Pill *sourcePill(const QString &source, QWidget *parent = nullptr);
+
+} // namespace tolvane
