@@ -6,16 +6,60 @@
 #include <QCoroProcess>
 #include <QCoroSignal>
 #include <QProcess>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The children that runProcess calls are waiting for, for killRunningProcesses. Runs happen on
+// one thread only.
+QSet<QProcess *> &runningProcesses()
+{
+    static QSet<QProcess *> running;
+    return running;
+}
+
+class RunningRegistration
+{
+public:
+    explicit RunningRegistration(QProcess *process) : m_process(process)
+    {
+        runningProcesses().insert(process);
+    }
+    ~RunningRegistration() { runningProcesses().remove(m_process); }
+    RunningRegistration(const RunningRegistration &) = delete;
+    RunningRegistration &operator=(const RunningRegistration &) = delete;
+
+private:
+    QProcess *m_process;
+};
+
+// A console's Ctrl+C reaches every process in the console's foreground group. Children start in
+// a group of their own, so that an interrupted tolvanectl decides what happens to them (it lets
+// the current install finish) instead of the keypress cancelling it.
+void startInOwnProcessGroup(QProcess &process)
+{
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
+        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
+    });
+#else
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+}
 
 // One output stream of the child: what has arrived is decoded and handed on at once.
 class OutputChannel
@@ -70,6 +114,7 @@ QCoro::Task<ProcessOutcome> runProcess(ProcessRun run)
     QProcess process;
     process.setProgram(run.program);
     process.setArguments(run.arguments);
+    startInOwnProcessGroup(process);
 
     OutputChannel out(process, QProcess::StandardOutput, std::move(run.onStdOut), run.encoding);
     OutputChannel err(process, QProcess::StandardError, std::move(run.onStdErr), run.encoding);
@@ -86,6 +131,7 @@ QCoro::Task<ProcessOutcome> runProcess(ProcessRun run)
         throw ProcessStartError(startFailureText(process).toStdString());
     }
     const qint64 pid = process.processId();
+    const RunningRegistration registration(&process);
     process.closeWriteChannel();
 
     // The limit is our own precise timer: a coarse one (QCoro's) may fire 5 % early, a whole
@@ -141,6 +187,12 @@ QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
     const ProcessOutcome outcome = co_await runProcess(std::move(run));
     result.exitCode = outcome.exitCode;
     co_return result;
+}
+
+void killRunningProcesses()
+{
+    for (QProcess *process : std::as_const(runningProcesses()))
+        process->kill();
 }
 
 bool startDetached(const QString &program, const QStringList &arguments)

@@ -60,6 +60,10 @@ QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
                                    std::optional<std::chrono::milliseconds> limit = std::nullopt,
                                    OutputEncoding encoding = OutputEncoding::Utf8);
 
+// Kills every child that a runProcess call is waiting for; those runs then complete as for a
+// child that was killed. For ending an unattended run at once.
+void killRunningProcesses();
+
 // Starts a program that outlives us; nothing waits for it. False when it could not start.
 bool startDetached(const QString &program, const QStringList &arguments);
 
