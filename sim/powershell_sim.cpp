@@ -1,6 +1,6 @@
 // powershell: Tolvane only ever hands it -EncodedCommand (base64 of UTF-16LE). The scripts it
 // knows are recognised by their content and answered from the machine; anything else gets the
-// error PowerShell prints for a command it cannot run.
+// error PowerShell prints for a command it cannot run, unless the script silenced its errors.
 #include "console.h"
 #include "tools.h"
 
@@ -21,8 +21,8 @@ bool isEncodedCommandSwitch(const QString &arg)
 
 std::optional<QString> decodeEncodedCommand(const QString &text)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(
-        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() % 2 != 0 || text.isEmpty())
         return std::nullopt;
     const QByteArray &bytes = decoded.decoded;
@@ -48,8 +48,8 @@ qint64 cannotRun(const QString &what)
 
 qint64 runPowerShell(Machine &machine, const QStringList &args)
 {
-    const qsizetype at = std::find_if(args.begin(), args.end(), isEncodedCommandSwitch)
-                         - args.begin();
+    const qsizetype at
+        = std::find_if(args.begin(), args.end(), isEncodedCommandSwitch) - args.begin();
     if (at >= args.size()) {
         // Without a command an interactive shell would start; with its input closed it ends.
         return 0;
@@ -65,6 +65,11 @@ qint64 runPowerShell(Machine &machine, const QStringList &args)
         return *code;
     if (const auto code = answerInventoryScript(machine, *script))
         return *code;
+    // A script that silences its errors prints nothing; powershell then ends with 1 because
+    // its last command failed.
+    if (script->trimmed().startsWith(u"$ErrorActionPreference='SilentlyContinue'"_s,
+                                     Qt::CaseInsensitive))
+        return 1;
     return cannotRun(script->trimmed());
 }
 

@@ -1,0 +1,98 @@
+#include "uninstall_registry.h"
+
+#include "console.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace winsim {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void removePackage(Machine &machine, qsizetype index)
+{
+    machine.update([index](QJsonObject &data) {
+        QJsonArray packages = data.value(u"packages").toArray();
+        QJsonObject package = packages.at(index).toObject();
+        package.remove(u"installed"_s);
+        packages.replace(index, package);
+        data.insert(u"packages"_s, packages);
+    });
+}
+
+// NSIS uninstallers copy themselves to the temporary folder, start the copy and exit at once,
+// so the program disappears only after the uninstaller the caller waited for has ended.
+[[noreturn]] void removeFromACopy(Machine &machine, qsizetype index, int afterMs)
+{
+    if (::fork() == 0) {
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        sleepMs(afterMs);
+        if (QFileInfo::exists(machine.stateFile())) // the machine may be gone by now
+            removePackage(machine, index);
+        ::_exit(0);
+    }
+    exitWith(0);
+}
+
+} // namespace
+
+QList<ArpRecord> installedArpEntries(const Machine &machine)
+{
+    QList<ArpRecord> records;
+    const QJsonArray packages = machine.packages();
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        const QJsonObject package = packages.at(i).toObject();
+        if (!package.contains(u"installed"))
+            continue;
+        for (const QJsonValue &entry : package.value(u"arp").toArray())
+            records.append({i, entry.toObject()});
+    }
+    return records;
+}
+
+qsizetype packageOwningFile(const Machine &machine, const QString &windowsPath)
+{
+    const QJsonArray packages = machine.packages();
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        const QJsonObject package = packages.at(i).toObject();
+        if (!package.contains(u"installed"))
+            continue;
+        for (const QJsonValue &file : package.value(u"files").toArray()) {
+            if (file.toString().compare(windowsPath, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+    }
+    return -1;
+}
+
+qint64 actAsUninstaller(Machine &machine, const ArpRecord &record, bool silent,
+                        qint64 defaultCancelCode)
+{
+    const QJsonObject how = record.entry.value(u"uninstaller").toObject();
+    if (!silent) {
+        if (how.value(u"withoutSilent").toString() == u"cancel")
+            return qint64(how.value(u"cancelCode").toDouble(double(defaultCancelCode)));
+        for (;;)
+            sleepMs(1000); // a dialog waits for a click that never comes
+    }
+    if (const int ms = how.value(u"runMs").toInt(); ms > 0)
+        sleepMs(ms);
+    const qint64 code = qint64(how.value(u"exitCode").toDouble(0));
+    if (how.value(u"leavesProgram").toBool())
+        return code;
+    if (how.contains(u"relaunchMs"))
+        removeFromACopy(machine, record.packageIndex, how.value(u"relaunchMs").toInt());
+    removePackage(machine, record.packageIndex);
+    return code;
+}
+
+} // namespace winsim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "machine.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace winsim {
+
+// One uninstall-registry entry of an installed package ("arp" in the machine file).
+struct ArpRecord
+{
+    qsizetype packageIndex = -1;
+    QJsonObject entry;
+};
+
+// The registry's uninstall entries of every installed package, in the machine file's order.
+QList<ArpRecord> installedArpEntries(const Machine &machine);
+
+// The installed package whose "files" hold this Windows path (any case), or -1.
+qsizetype packageOwningFile(const Machine &machine, const QString &windowsPath);
+
+// What an uninstaller does once it knows whether it was told to be silent (the entry's
+// "uninstaller" object, see README): silent, it removes the package (or, told to, leaves it)
+// and exits with its code; otherwise it waits for a click until it is killed, or the user
+// cancels (exit `defaultCancelCode` unless the entry names one).
+qint64 actAsUninstaller(Machine &machine, const ArpRecord &record, bool silent,
+                        qint64 defaultCancelCode);
+
+} // namespace winsim
