@@ -64,6 +64,10 @@ public:
     QCoro::Task<qint64> uninstall(QString id, LineHandler onLine, ProgressHandler onProgress);
 
 private:
+    const QString &requirePath() const;
+    // A run that could not start counts as exit code 1 with no output.
+    QCoro::Task<RunResult> runOrEmpty(QStringList arguments);
+
     Timings m_timings;
     std::optional<QString> m_path;
     std::optional<QString> m_version;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tolvane {
+
+// A console table of winget: rows of cell texts, each trimmed.
+using Table = QList<QStringList>;
+
+// Terminal cells of one grapheme cluster as winget counts them: 2 when its first code point is
+// wide (East-Asian wide and full-width ranges, emoji), else 1. Combining marks join the cluster
+// of their base and so count nothing of their own; a direction mark or a maqaf standing alone is
+// a cluster of one cell.
+int clusterCells(char32_t firstCodePoint);
+
+// Cuts the captured output of `winget list` or `winget search` into rows. Spinner residue and
+// carriage-return redraws are cleaned away; output that holds no table gives an empty table.
+Table parseTable(const QString &text);
+
+// Cuts one table line at the column starts (display cells, at least one start): exactly one
+// trimmed text per start. A character belongs to the column its grapheme cluster starts in.
+QStringList sliceByCells(QStringView line, const QList<int> &starts);
+
+} // namespace tolvane

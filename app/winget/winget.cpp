@@ -1,0 +1,93 @@
+#include "winget/winget.h"
+
+#include "platform/paths.h"
+#include "platform/process_runner.h"
+#include "winget/table_parser.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace tolvane {
+
+using namespace Qt::StringLiterals;
+
+Winget::Winget(Timings timings)
+    : m_timings(timings)
+{
+}
+
+const QString &Winget::requirePath() const
+{
+    if (!m_path)
+        throw std::logic_error("winget has not been located");
+    return *m_path;
+}
+
+QCoro::Task<bool> Winget::locate()
+{
+    QStringList candidates;
+    try {
+        // The one call that goes through the command interpreter: `where` is one of its own.
+        const QStringList whereArgs = {u"/c"_s, u"where"_s, u"winget"_s};
+        const RunResult where = co_await runCaptured(u"cmd"_s, whereArgs);
+        if (where.exitCode == 0) {
+            static const QRegularExpression lineEnds(u"[\\r\\n]+"_s);
+            for (const QString &piece : where.stdOut.split(lineEnds)) {
+                const QString path = piece.trimmed();
+                if (!path.isEmpty())
+                    candidates.append(path);
+            }
+        }
+    } catch (const ProcessStartError &) {
+        // No interpreter: only the App Installer's own place is tried.
+    }
+    if (qEnvironmentVariableIsSet("LOCALAPPDATA")) {
+        const QString local = qEnvironmentVariable("LOCALAPPDATA");
+        candidates.append(
+            joinPath(joinPath(joinPath(local, u"Microsoft"_s), u"WindowsApps"_s), u"winget.exe"_s));
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        try {
+            const QStringList versionArgs = {u"--version"_s};
+            const RunResult probe = co_await runCaptured(candidate, versionArgs);
+            if (probe.exitCode != 0)
+                continue;
+            m_path = candidate;
+            m_version = probe.stdOut.trimmed();
+            co_return true;
+        } catch (const ProcessStartError &) {
+            // Missing or not executable: the next candidate.
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<RunResult> Winget::run(QStringList arguments)
+{
+    const QString program = requirePath();
+    co_return co_await runCaptured(program, std::move(arguments));
+}
+
+QCoro::Task<QList<WingetPackage>> Winget::search(QString query, QString source)
+{
+    const QStringList arguments = {u"search"_s,
+                                   query,
+                                   u"--source"_s,
+                                   source,
+                                   u"--accept-source-agreements"_s,
+                                   u"--disable-interactivity"_s};
+    const RunResult result = co_await run(arguments);
+    QList<WingetPackage> packages;
+    for (const QStringList &row : parseTable(result.stdOut)) {
+        if (row.size() < 2 || row.at(1).isEmpty())
+            continue;
+        packages.append(WingetPackage{.name = row.at(0),
+                                      .id = row.at(1),
+                                      .version = row.size() >= 3 ? row.at(2) : QString(),
+                                      .source = source});
+    }
+    co_return packages;
+}
+
+} // namespace tolvane

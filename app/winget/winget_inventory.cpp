@@ -1,0 +1,173 @@
+// The installed-package inventory: `winget export` and `winget list`, and the one-id check.
+#include "winget/winget.h"
+
+#include "platform/paths.h"
+#include "platform/process_runner.h"
+#include "winget/table_parser.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+namespace tolvane {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 kNoApplicationsFound = 0x8A150014u;
+
+// Scans may overlap, even within one millisecond and from two processes: the name carries the
+// millisecond, a counter of this process and a random part.
+QString exportFileName()
+{
+    static QAtomicInteger<quint32> counter;
+    const QString unique = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'_'
+                           + QString::number(counter.fetchAndAddRelaxed(1)) + u'_'
+                           + QString::number(QRandomGenerator::system()->generate(), 16);
+    return joinPath(QDir::tempPath(), u"tolvane_export_"_s + unique + u".json"_s);
+}
+
+// Removes the file when the scan is done with it, whatever happened.
+class RemoveOnExit
+{
+public:
+    explicit RemoveOnExit(QString file)
+        : m_file(std::move(file))
+    {
+    }
+    ~RemoveOnExit() { QFile::remove(m_file); }
+    RemoveOnExit(const RemoveOnExit &) = delete;
+    RemoveOnExit &operator=(const RemoveOnExit &) = delete;
+
+private:
+    QString m_file;
+};
+
+// The export file's part of a scan. Anything unexpected ends it; what was read stays.
+void readExport(const QString &file, InstalledInfo &info)
+{
+    QFile in(file);
+    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
+    if (!document.isObject())
+        return;
+    for (const QJsonValue &sourceValue : document.object().value(u"Sources").toArray()) {
+        const QJsonObject source = sourceValue.toObject();
+        const QJsonValue name = source.value(u"SourceDetails").toObject().value(u"Name");
+        const QString sourceName = name.isUndefined() ? u"winget"_s : name.toVariant().toString();
+        for (const QJsonValue &packageValue : source.value(u"Packages").toArray()) {
+            const QJsonObject package = packageValue.toObject();
+            const QString id = package.value(u"PackageIdentifier").toVariant().toString();
+            if (id.isEmpty())
+                continue;
+            const QString key = id.toLower();
+            info.addId(key);
+            const QJsonValue versionValue = package.value(u"Version");
+            std::optional<QString> version;
+            if (!versionValue.isUndefined() && !versionValue.toVariant().toString().isEmpty()) {
+                version = versionValue.toVariant().toString();
+                info.versions.insert(key, *version);
+            }
+            info.packages.append(
+                InstalledPkg{.id = id, .source = sourceName, .version = version, .name = id});
+        }
+    }
+}
+
+void readList(const QString &output, InstalledInfo &info)
+{
+    for (const QStringList &row : parseTable(output)) {
+        if (row.size() < 2 || row.at(1).isEmpty())
+            continue;
+        const QString key = row.at(1).toLower();
+        info.addId(key);
+        if (row.size() >= 3 && !row.at(2).isEmpty() && !info.versions.contains(key))
+            info.versions.insert(key, row.at(2));
+        if (!row.at(0).isEmpty() && !info.names.contains(key))
+            info.names.insert(key, row.at(0));
+    }
+}
+
+} // namespace
+
+QCoro::Task<RunResult> Winget::runOrEmpty(QStringList arguments)
+{
+    try {
+        co_return co_await run(std::move(arguments));
+    } catch (const ProcessStartError &) {
+        co_return RunResult{.exitCode = 1};
+    }
+}
+
+QCoro::Task<InstalledInfo> Winget::installed()
+{
+    const QString file = exportFileName();
+    const RemoveOnExit removeFile(file);
+    const QStringList exportArgs = {u"export"_s,
+                                    u"-o"_s,
+                                    file,
+                                    u"--include-versions"_s,
+                                    u"--accept-source-agreements"_s,
+                                    u"--disable-interactivity"_s};
+    const QStringList listArgs
+        = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
+    // Both runs are in flight together; tasks start at once.
+    QCoro::Task<RunResult> exportRun = runOrEmpty(exportArgs);
+    QCoro::Task<RunResult> listRun = runOrEmpty(listArgs);
+    co_await std::move(exportRun);
+    const RunResult list = co_await std::move(listRun);
+
+    InstalledInfo info;
+    readExport(file, info);
+    readList(list.stdOut, info);
+    for (InstalledPkg &package : info.packages) {
+        const QString name = info.names.value(package.id.toLower());
+        if (!name.isEmpty())
+            package.name = name;
+    }
+    co_return info;
+}
+
+QCoro::Task<Presence> Winget::presence(QString id)
+{
+    const QStringList arguments = {u"list"_s,
+                                   u"--id"_s,
+                                   id,
+                                   u"-e"_s,
+                                   u"--accept-source-agreements"_s,
+                                   u"--disable-interactivity"_s};
+    RunResult result;
+    try {
+        // At the limit the child is killed, not left running.
+        result = co_await runCaptured(requirePath(), arguments, m_timings.installedCheckLimit);
+    } catch (const ProcessStartError &) {
+        co_return Presence::Unknown;
+    }
+    if (quint32(result.exitCode) == kNoApplicationsFound)
+        co_return Presence::Absent;
+    if (result.exitCode != 0)
+        co_return Presence::Unknown;
+    const Table table = parseTable(result.stdOut);
+    if (table.isEmpty())
+        co_return Presence::Unknown;
+    const QString wanted = id.toLower();
+    for (const QStringList &row : table) {
+        if (row.size() >= 2 && row.at(1).toLower() == wanted)
+            co_return Presence::Installed;
+    }
+    co_return Presence::Absent;
+}
+
+QCoro::Task<bool> Winget::isInstalled(QString id)
+{
+    co_return co_await presence(std::move(id)) == Presence::Installed;
+}
+
+} // namespace tolvane
