@@ -1,8 +1,10 @@
 #include "state/app_state.h"
 
 #include "platform/paths.h"
+#include "state/install_texts.h"
 #include "state/list_file_saver.h"
 #include "state/texts.h"
+#include "uninstaller/elevation.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,8 +85,22 @@ QCoro::Task<> AppState::init()
     }
     announce();
 
-    // The elevation probe, locating winget (which ends `initializing`) and the first
-    // installed-state refresh follow here, each guarded like the steps above.
+    try {
+        elevated = co_await isElevated();
+        log(elevated ? texts::elevated : texts::notElevated);
+    } catch (const std::exception &error) {
+        reportStartupFailure(QString::fromUtf8(error.what()));
+    }
+    try {
+        wingetFound = co_await winget.locate();
+        initializing = false;
+        log(wingetFound ? texts::wingetFound.arg(winget.path().value_or(QString()),
+                                                 winget.version().value_or(QString()))
+                        : texts::wingetMissing);
+        announce();
+    } catch (const std::exception &error) {
+        reportStartupFailure(QString::fromUtf8(error.what()));
+    }
 
     // A failed step must not leave the window waiting for a start-up that has ended.
     if (startupError)

@@ -21,6 +21,9 @@ namespace tolvane {
 
 class ListFileSaver;
 
+// Search results: source name → the packages found there, in table order.
+using SearchResults = QHash<QString, QList<WingetPackage>>;
+
 // The one application state: the list, the installed-state results, the queue fields, the
 // in-memory log, the flags and the data files. Everything is touched on the UI thread only.
 //
@@ -131,6 +134,35 @@ public:
     int installedCount() const;
     QList<InstalledPkg> installedNotInList() const;
 
+    // ---- Installed state (installed_refresh.cpp).
+    // Marks every entry installed or not from one installed-package scan and keeps the scan's
+    // names and packages; then resolveInstalled runs on by itself. Does nothing without winget
+    // or while a refresh runs. Never throws.
+    QCoro::Task<> refreshInstalled();
+    // Resolves the launch targets of the installed entries one after another, then logs how many
+    // were found. A failed resolution drops the rest of the pass.
+    QCoro::Task<> resolveInstalled();
+    // Completes once no resolveInstalled pass that refreshInstalled started is running (so that
+    // a process without a window can end without leaving a child behind).
+    QCoro::Task<> backgroundWorkDone();
+
+    // ---- Queue (queue_engine.cpp).
+    // Installs (mode "install") or removes ("uninstall") the entries one after another, then
+    // logs the summary, saves and rescans. Does nothing while a queue runs, without winget or
+    // for no entries. Never throws.
+    QCoro::Task<> runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode);
+    // runQueue with the ticked entries, in list order, and "install".
+    QCoro::Task<> installSelected();
+    // The queue stops after the current program; the running one is not interrupted.
+    void requestStop();
+    // The summary line of the current or last queue ("=== סיום …").
+    QString queueSummary() const;
+
+    // ---- Search (app_state_search.cpp).
+    // Searches every source at once and logs the total. A source that cannot be searched maps
+    // to an empty list and logs its error. Never throws.
+    QCoro::Task<SearchResults> search(QString query, QStringList sources);
+
 Q_SIGNALS:
     // The state changed; observers redraw from the fields.
     void changed();
@@ -145,8 +177,13 @@ private:
     bool copyListFile(const QString &target) const;
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
+    // Starts resolveInstalled on the next event-loop turn.
+    void startResolveInstalled();
+    QCoro::Task<> runQueueEntry(std::shared_ptr<AppEntry> entry, bool removing);
+    QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
 
     std::unique_ptr<ListFileSaver> m_saver;
+    int m_resolvePasses = 0; // resolveInstalled passes started and not yet ended
 };
 
 // The one AppState of the process, created at first use with the default timings.
