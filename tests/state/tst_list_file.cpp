@@ -1,0 +1,314 @@
+// Loading and saving the list file through AppState: repairs, backups, the catalog merge, and
+// the guarantees of the save (serialised, latest wins, failures keep the old file).
+#include "await_task.h"
+#include "state/app_state.h"
+#include "state/catalog.h"
+#include "state/list_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+using tolvane::test::awaitTask;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QStringList filesIn(const QString &folder, const QString &pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+QStringList ids(const QList<std::shared_ptr<AppEntry>> &apps)
+{
+    QStringList result;
+    for (const auto &entry : apps)
+        result.append(entry->id);
+    return result;
+}
+
+QStringList categoryIds(const AppState &state)
+{
+    QStringList result;
+    for (const auto &category : state.categories)
+        result.append(category->id);
+    return result;
+}
+
+// An AppState whose data folder is a fresh temporary folder.
+struct Fixture
+{
+    QTemporaryDir dir;
+    AppState state;
+    Fixture() { state.setDataFolder(dir.path()); }
+    bool logHas(const QString &text) const
+    {
+        return std::any_of(state.logLines.begin(), state.logLines.end(),
+                           [&](const QString &line) { return line.contains(text); });
+    }
+    int logCount(const QString &text) const
+    {
+        return int(std::count_if(state.logLines.begin(), state.logLines.end(),
+                                 [&](const QString &line) { return line.contains(text); }));
+    }
+};
+
+const QString kReadFailed = u"] שגיאה בקריאת הרשימה: "_s;
+
+} // namespace
+
+class TestListFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStart()
+    {
+        Fixture f;
+        awaitTask(f.state.load());
+        QCOMPARE(f.state.categories.size(), 19);
+        QCOMPARE(f.state.categories.last()->id, u"general"_s);
+        QCOMPARE(f.state.apps.size(), 160);
+        QCOMPARE(f.state.apps.first()->id, u"Google.Chrome"_s);
+        QVERIFY(std::none_of(f.state.apps.begin(), f.state.apps.end(),
+                             [](const auto &e) { return e->selected; }));
+        QVERIFY(f.logHas(u"קטלוג כלים: נוספו 160 תוכנות, 19 קטגוריות"_s));
+        QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
+        QVERIFY(filesIn(f.dir.path(), u"*.broken-*"_s).isEmpty());
+        QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
+        QVERIFY(!QFile::exists(f.state.listFile + u".tmp"_s));
+    }
+
+    // Files the system cannot read at all: copied aside, then a fresh catalog list.
+    void unreadable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("array") << QByteArray("[{\"id\":\"x\"}]");
+        QTest::newRow("broken json") << QByteArray("{\"apps\": [ {\"id\": \"x\" ");
+    }
+    void unreadable()
+    {
+        QFETCH(QByteArray, bytes);
+        Fixture f;
+        writeFile(f.state.listFile, bytes);
+        awaitTask(f.state.load());
+        QCOMPARE(f.logCount(kReadFailed), 1);
+        const QStringList broken = filesIn(f.dir.path(), u"apps.json.broken-*"_s);
+        QCOMPARE(broken.size(), 1);
+        QVERIFY(
+            QRegularExpression(u"^apps\\.json\\.broken-\\d{13}$"_s).match(broken[0]).hasMatch());
+        QCOMPARE(readFile(QDir(f.dir.path()).filePath(broken[0])), bytes);
+        QCOMPARE(f.state.apps.size(), 160);
+        QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
+        QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
+    }
+
+    void olderFile()
+    {
+        Fixture f;
+        const QByteArray older = R"({"categories": [{"id":"mine","name":"Browsers"},
+            {"id":"dev","name":"קוד","icon":"star"}],
+          "apps": [{"id":"git.git","name":"my git"},
+                   {"id":"9NKSQGP7F2NH","source":"winget","category":"mine"},
+                   {"id":"Mozilla.Firefox","category":"mine","installOverride":"/S"},
+                   {"id":"Own.Tool","category":"gone"}]})";
+        writeFile(f.state.listFile, older);
+        awaitTask(f.state.load());
+
+        const QStringList backups = filesIn(f.dir.path(), u"apps.backup-*"_s);
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(QRegularExpression(u"^apps\\.backup-\\d{8}-\\d{6}\\.json$"_s)
+                    .match(backups[0])
+                    .hasMatch());
+        QCOMPARE(readFile(QDir(f.dir.path()).filePath(backups[0])), older);
+        QVERIFY(f.logHas(u"] גיבוי הרשימה הקודמת: "_s + QDir(f.dir.path()).filePath(backups[0])));
+
+        // User categories first and unchanged; missing catalog categories after them.
+        QCOMPARE(f.state.categories.size(), 20);
+        QCOMPARE(f.state.categories[0]->name, u"Browsers"_s);
+        QCOMPARE(f.state.categories[1]->name, u"קוד"_s);
+        QCOMPARE(f.state.categories[1]->icon, u"star"_s);
+        QCOMPARE(f.state.categories[2]->id, u"browsers"_s);
+        QCOMPARE(f.state.categories.last()->id, u"general"_s);
+
+        const auto &apps = f.state.apps;
+        QCOMPARE(apps[0]->category, u"dev"_s); // moved out of "general", own name and case
+        QCOMPARE(apps[0]->name, u"my git"_s);
+        QCOMPARE(apps[2]->category, u"mine"_s);
+        QCOMPARE(apps[3]->category, u"general"_s); // orphan
+        // Catalog programs already present by id (any source, any case) are not added again.
+        QCOMPARE(apps.size(), 4 + 160 - 3);
+        QVERIFY(f.logHas(u"נוספו 157 תוכנות, 20 קטגוריות"_s));
+        QCOMPARE(ids(apps).filter(u"git.git"_s, Qt::CaseInsensitive).size(), 1);
+
+        const QJsonObject saved = QJsonDocument::fromJson(readFile(f.state.listFile)).object();
+        QCOMPARE(saved.value(u"catalogVersion"_s).toInt(), 1);
+        const QJsonObject firefox = saved.value(u"apps"_s).toArray().at(2).toObject();
+        QCOMPARE(firefox.value(u"override"_s).toString(), u"/S"_s);
+        QVERIFY(!firefox.contains(u"installOverride"_s));
+    }
+
+    void currentFileRepairs()
+    {
+        Fixture f;
+        writeFile(f.state.listFile, R"({"version":2,"catalogVersion":1,
+            "categories":[{"id":"a","name":"A","icon":"x"}],
+            "apps":[{"id":"p","category":"a"},{"id":"q","category":"nowhere"}]})");
+        awaitTask(f.state.load());
+        QCOMPARE(categoryIds(f.state), QStringList({u"a"_s, u"general"_s}));
+        QCOMPARE(f.state.apps.size(), 2);
+        QCOMPARE(f.state.apps[1]->category, u"general"_s);
+        QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
+        QVERIFY(filesIn(f.dir.path(), u"*.broken-*"_s).isEmpty());
+        QVERIFY(f.state.logLines.isEmpty());
+    }
+
+    // A file we wrote loads and saves back identical, byte for byte, including every escape.
+    void roundTrip()
+    {
+        Fixture f;
+        QByteArray text;
+        {
+            Fixture writer;
+            awaitTask(writer.state.load());
+            auto &first = *writer.state.apps.first();
+            first.name = u"שם \"מוזר\"\t\\ "_s + QChar(0xD800) + QChar(0x01) + u"😀"_s;
+            first.override = u""_s;
+            first.installArgs = u"--a"_s;
+            first.uninstallCommand = u"\"C:\\x\\u.exe\" /S"_s;
+            first.selected = true;
+            writer.state.categories.first()->name = QString(QChar(0xDC00));
+            QVERIFY(awaitTask(writer.state.save()));
+            text = readFile(writer.state.listFile);
+        }
+        writeFile(f.state.listFile, text);
+        awaitTask(f.state.load());
+        QVERIFY2(f.state.logLines.isEmpty(), qPrintable(f.state.logLines.join(u'\n')));
+        QCOMPARE(readFile(f.state.listFile), text);
+        QVERIFY(!text.endsWith('\n'));
+    }
+
+    void byteOrderMark()
+    {
+        Fixture f;
+        writeFile(f.state.listFile, "\xEF\xBB\xBF{\"catalogVersion\":1,\"apps\":[{\"id\":\"p\"}]}");
+        awaitTask(f.state.load());
+        QCOMPARE(ids(f.state.apps), QStringList({u"p"_s}));
+        QVERIFY(!readFile(f.state.listFile).startsWith("\xEF\xBB\xBF"));
+    }
+
+    // An ill-typed file keeps every good record, is copied aside, and logs one line per skip.
+    void illTyped()
+    {
+        Fixture f;
+        const QByteArray bytes = R"({"catalogVersion":1,
+            "categories":[{"id":"a"},{"id":7}],
+            "apps":[{"id":"p","category":"a"},{"id":"q","selected":"true"},{"name":"no id"},
+                    {"id":"r","selected":true}]})";
+        writeFile(f.state.listFile, bytes);
+        awaitTask(f.state.load());
+        QCOMPARE(ids(f.state.apps), QStringList({u"p"_s, u"r"_s}));
+        QCOMPARE(categoryIds(f.state), QStringList({u"a"_s, u"general"_s}));
+        QCOMPARE(f.logCount(kReadFailed), 3);
+        const QStringList broken = filesIn(f.dir.path(), u"apps.json.broken-*"_s);
+        QCOMPARE(broken.size(), 1);
+        QCOMPARE(readFile(QDir(f.dir.path()).filePath(broken[0])), bytes);
+        QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty()); // catalogVersion was good
+        QVERIFY(f.state.apps[1]->selected);
+    }
+
+    void illTypedCatalogVersion()
+    {
+        Fixture f;
+        writeFile(f.state.listFile, R"({"catalogVersion":"1","apps":[{"id":"Own.Tool"}]})");
+        awaitTask(f.state.load());
+        QCOMPARE(f.logCount(kReadFailed), 1);
+        QCOMPARE(filesIn(f.dir.path(), u"apps.backup-*"_s).size(), 1); // counts as missing
+        QCOMPARE(f.state.apps.size(), 161);
+        QCOMPARE(f.state.apps.first()->id, u"Own.Tool"_s);
+    }
+
+    // A failed save keeps the previous file, is logged, and the next save writes again.
+    void failedSave()
+    {
+        Fixture f;
+        awaitTask(f.state.load());
+        const QByteArray before = readFile(f.state.listFile);
+        // A folder in place of the temporary file: the write fails even for root.
+        QVERIFY(QDir().mkdir(f.state.listFile + u".tmp"_s));
+        f.state.apps.first()->selected = true;
+        QVERIFY(!awaitTask(f.state.save()));
+        QCOMPARE(readFile(f.state.listFile), before);
+        QCOMPARE(f.logCount(u"] שגיאה בשמירת הרשימה: "_s), 1);
+        QVERIFY(f.state.apps.first()->selected);
+
+        QVERIFY(QDir().rmdir(f.state.listFile + u".tmp"_s));
+        QVERIFY(awaitTask(f.state.save()));
+        QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
+    }
+
+    void failedRename()
+    {
+        Fixture f;
+        QVERIFY(QDir().mkdir(f.state.listFile)); // a folder where the list file should be
+        awaitTask(f.state.load());
+        QCOMPARE(f.logCount(u"] שגיאה בשמירת הרשימה: "_s), 1);
+        QCOMPARE(f.state.apps.size(), 160); // the list in memory is intact
+    }
+
+    // Saves started back to back without waiting: the file ends as the latest one, and every
+    // waiting caller completes.
+    void overlappingSaves()
+    {
+        Fixture f;
+        awaitTask(f.state.load());
+        std::vector<QCoro::Task<bool>> waiting;
+        for (int round = 0; round < 20; ++round) {
+            f.state.apps.first()->name = u"round "_s + QString::number(round);
+            if (round % 3 == 0)
+                waiting.push_back(f.state.save());
+            else
+                f.state.startSave();
+        }
+        const QByteArray latest = listFileText(f.state.categories, f.state.apps);
+        for (auto &task : waiting)
+            QVERIFY(awaitTask(std::move(task)));
+        QTRY_COMPARE(readFile(f.state.listFile), latest);
+        QVERIFY(!QFile::exists(f.state.listFile + u".tmp"_s));
+    }
+
+    // A save is the list at the moment of the call, not when the disk gets to it.
+    void saveTakesASnapshot()
+    {
+        Fixture f;
+        awaitTask(f.state.load());
+        auto saving = f.state.save();
+        const QByteArray atCall = listFileText(f.state.categories, f.state.apps);
+        f.state.apps.clear();
+        QVERIFY(awaitTask(std::move(saving)));
+        QCOMPARE(readFile(f.state.listFile), atCall);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListFile)
+#include "tst_list_file.moc"
