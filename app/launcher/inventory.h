@@ -21,8 +21,8 @@ struct Inventory
     QList<QVariantMap> uninstallEntries; // "n" DisplayName, "i" DisplayIcon, "l", "u"
     QList<QVariantMap> appPaths;         // "n" subkey name, "p" registered path
     QList<LnkEntry> shortcuts;
-    QList<QVariantMap> startApps;        // "n" name, "id" AppID
-    QList<QVariantMap> appxPackages;     // "f" family name, "l" install folder, "n" name
+    QList<QVariantMap> startApps;    // "n" name, "id" AppID
+    QList<QVariantMap> appxPackages; // "f" family name, "l" install folder, "n" name
 };
 
 } // namespace tolvane

@@ -1,0 +1,393 @@
+#include "launcher/launch_resolver.h"
+
+#include "launcher/launch_routines.h"
+#include "platform/paths.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tolvane {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where the answer was found, as the program row shows it.
+const QString kViaShortcut = u"קיצור דרך: "_s;
+const QString kViaDisplayIcon = u"רישום (DisplayIcon)"_s;
+const QString kViaAppPaths = u"App Paths"_s;
+const QString kViaInstallFolder = u"תיקיית ההתקנה"_s;
+const QString kViaInstallFolderOnly = u"רק תיקיית ההתקנה ידועה"_s;
+const QString kViaStartMenu = u"תפריט התחל"_s;
+const QString kViaNothing = u"לא נמצא קובץ הפעלה"_s;
+const QString kAppsFolder = u"shell:AppsFolder\\"_s;
+
+// The script writes every value as text; anything else is read as its textual form and a
+// missing key or null as the empty text.
+QString text(const QVariantMap &record, const QString &key)
+{
+    return record.value(key).toString();
+}
+
+// Shortcuts that are not the program itself.
+bool hasExcludedWord(const QString &name)
+{
+    static const QRegularExpression excluded(
+        uR"(\buninstall\b|הסרת|reset|readme|read me|help|manual|documentation|website|license|safe mode|release notes|changelog|uninstaller)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return excluded.match(name).hasMatch();
+}
+
+bool isStoreProductId(const QString &id)
+{
+    static const QRegularExpression storeId(uR"(^(9[A-Z0-9]{11}|XP[A-Z0-9]{12})$)"_s);
+    return storeId.match(id).hasMatch();
+}
+
+// Windows Installer keeps its products' icons as executables in %WINDIR%\Installer\{code}\;
+// they are not programs, though the registry names them as DisplayIcon.
+bool isInInstallerCache(const QString &path)
+{
+    static const QRegularExpression installerFolder(uR"((^|[\\/])windows[\\/]installer[\\/])"_s,
+                                                    QRegularExpression::CaseInsensitiveOption);
+    return installerFolder.match(path).hasMatch();
+}
+
+QString withoutExe(const QString &name)
+{
+    return name.endsWith(u".exe"_s, Qt::CaseInsensitive) ? name.chopped(4) : name;
+}
+
+// A file of `folder`, joined with the separator the folder's path already uses.
+QString pathInFolder(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        return folder + name;
+    const qsizetype backslash = folder.lastIndexOf(u'\\');
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    if (backslash < 0 && slash < 0)
+        return joinPath(folder, name);
+    return folder + (backslash > slash ? u'\\' : u'/') + name;
+}
+
+QString firstWord(const QString &normName)
+{
+    const qsizetype blank = normName.indexOf(u' ');
+    return blank < 0 ? normName : normName.left(blank);
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(u' ');
+    return text;
+}
+
+} // namespace
+
+// The working values of one resolution.
+struct LaunchResolver::Program
+{
+    QStringList names; // normalised, without repeats, in order
+    std::optional<QString> version;
+    bool namesHoldUninst = false;
+    bool namesHoldExcludedWord = false;
+
+    // `nameMatches` of a name that is already normalised: whole words at the front.
+    bool matches(const QString &n) const
+    {
+        if (n.isEmpty())
+            return false;
+        return std::any_of(names.begin(), names.end(), [&](const QString &x) {
+            return n == x || (n.size() > x.size() && n.startsWith(x) && n.at(x.size()) == u' ')
+                   || (x.size() > n.size() && x.startsWith(n) && x.at(n.size()) == u' ');
+        });
+    }
+    // `verConflict` of a candidate's version.
+    bool conflicts(const std::optional<QString> &v) const
+    {
+        return version && v && *v != *version && !v->startsWith(*version);
+    }
+    bool isUninstaller(bool byName, bool any) const { return namesHoldUninst ? byName : any; }
+};
+
+void LaunchResolver::NameIndex::add(const QString &normName, qsizetype at)
+{
+    if (!normName.isEmpty())
+        m_byFirstWord[firstWord(normName)].append(at);
+}
+
+QList<qsizetype> LaunchResolver::NameIndex::candidates(const QStringList &names) const
+{
+    QList<qsizetype> found;
+    QStringList words;
+    for (const QString &name : names) {
+        const QString word = firstWord(name);
+        if (words.contains(word))
+            continue;
+        words.append(word);
+        found += m_byFirstWord.value(word);
+    }
+    if (words.size() > 1) {
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+    return found;
+}
+
+LaunchResolver::LaunchResolver(const Inventory &inventory)
+    : m_inventory(inventory)
+{
+    m_shortcuts.reserve(inventory.shortcuts.size());
+    for (const LnkEntry &lnk : inventory.shortcuts) {
+        ShortcutFacts facts{.normName = norm(lnk.linkName),
+                            .version = ver(lnk.linkName),
+                            .lowerTarget = lnk.linkTarget.toLower(),
+                            .excludedWord = hasExcludedWord(lnk.linkName)};
+        facts.updateExe = facts.lowerTarget.endsWith(u"update.exe"_s);
+        facts.uninstallerByName = tolvane::isUninstaller(lnk.linkTarget, true);
+        facts.uninstallerAny = tolvane::isUninstaller(lnk.linkTarget, false);
+        if (facts.lowerTarget.endsWith(u".exe"_s))
+            m_shortcutNames.add(facts.normName, m_shortcuts.size());
+        m_shortcuts.append(std::move(facts));
+    }
+    for (const QVariantMap &record : inventory.uninstallEntries) {
+        const QString name = text(record, u"n"_s);
+        if (!m_uninstallByName.contains(name))
+            m_uninstallByName.insert(name, m_uninstallNames.size());
+        m_uninstallIndex.add(norm(name), m_uninstallNames.size());
+        m_uninstallNames.append(norm(name));
+    }
+    for (const QVariantMap &record : inventory.startApps) {
+        const QString name = norm(text(record, u"n"_s));
+        if (text(record, u"id"_s).contains(u'!'))
+            m_startAppIndex.add(name, m_startAppNames.size());
+        m_startAppNames.append(name);
+    }
+    for (const QVariantMap &record : inventory.appPaths) {
+        const QString path = cleanPath(text(record, u"p"_s));
+        m_appPaths.append({.path = path,
+                           .lowerPath = path.toLower(),
+                           .normName = norm(withoutExe(text(record, u"n"_s))),
+                           .uninstallerByName = tolvane::isUninstaller(path, true),
+                           .uninstallerAny = tolvane::isUninstaller(path, false)});
+    }
+}
+
+LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, const QString &id,
+                                   const QString &listName, const QString &source)
+{
+    Program program;
+    QStringList raw;
+    if (installedName && !installedName->isEmpty())
+        raw.append(*installedName);
+    raw.append(listName);
+    for (const QString &name : std::as_const(raw)) {
+        const QString n = norm(name);
+        if (!n.isEmpty() && !program.names.contains(n))
+            program.names.append(n);
+    }
+    for (const QString &name : QStringList(program.names)) {
+        if (name.startsWith(u"microsoft "_s) && name.size() > 12
+            && !program.names.contains(name.mid(10)))
+            program.names.append(name.mid(10));
+    }
+    program.version = ver(installedName.value_or(QString()));
+    if (!program.version)
+        program.version = ver(listName);
+    for (const QString &name : std::as_const(program.names)) {
+        program.namesHoldUninst = program.namesHoldUninst || name.contains(u"uninst"_s);
+        program.namesHoldExcludedWord = program.namesHoldExcludedWord || hasExcludedWord(name);
+    }
+
+    const bool store = source == u"msstore"_s || isStoreProductId(id)
+                       || (installedName && installedName->startsWith(u"MSIX\\"_s));
+    const QVariantMap *startApp = chosenStartApp(program);
+
+    if (std::optional<LaunchInfo> appx = fromAppxPackage(id))
+        return *appx;
+    if (store && startApp)
+        return fromStoreApp(*startApp);
+
+    const QVariantMap *record = uninstallRecord(installedName, program);
+    const QString installDir = record ? cleanPath(text(*record, u"l"_s)) : QString();
+
+    if (const std::optional<qsizetype> winner = bestShortcut(program, installDir)) {
+        const LnkEntry &lnk = m_inventory.shortcuts.at(*winner);
+        std::optional<QString> location = lnk.linkTarget;
+        if (m_shortcuts.at(*winner).updateExe) {
+            if (std::optional<QString> icon = iconExecutable(record, program))
+                location = icon;
+        }
+        return {lnk.linkPath, location, false, kViaShortcut + lnk.linkName};
+    }
+    if (std::optional<QString> icon = iconExecutable(record, program))
+        return {icon, icon, false, kViaDisplayIcon};
+    if (std::optional<QString> registered = fromAppPaths(program, installDir))
+        return {registered, registered, false, kViaAppPaths};
+    if (std::optional<LaunchInfo> inFolder = fromInstallFolder(program, installDir))
+        return *inFolder;
+    if (startApp)
+        return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false, kViaStartMenu};
+    return {std::nullopt, std::nullopt, false, kViaNothing};
+}
+
+std::optional<LaunchInfo> LaunchResolver::fromAppxPackage(const QString &id) const
+{
+    for (const QVariantMap &package : m_inventory.appxPackages) {
+        if (text(package, u"n"_s).compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString prefix = text(package, u"f"_s) + u'!';
+        for (const QVariantMap &startApp : m_inventory.startApps) {
+            const QString appId = text(startApp, u"id"_s);
+            if (!appId.startsWith(prefix))
+                continue;
+            const QString folder = text(package, u"l"_s);
+            return LaunchInfo{kAppsFolder + appId,
+                              folder.isEmpty() ? std::nullopt : std::optional(folder), true,
+                              u"MSIX: "_s + appId};
+        }
+    }
+    return std::nullopt;
+}
+
+LaunchInfo LaunchResolver::fromStoreApp(const QVariantMap &startApp) const
+{
+    const QString appId = text(startApp, u"id"_s);
+    const QString family = appId.section(u'!', 0, 0);
+    std::optional<QString> folder;
+    for (const QVariantMap &package : m_inventory.appxPackages) {
+        if (text(package, u"f"_s) == family && !text(package, u"l"_s).isEmpty())
+            folder = text(package, u"l"_s);
+    }
+    return {kAppsFolder + appId, folder, true, u"Store: "_s + appId};
+}
+
+const QVariantMap *LaunchResolver::chosenStartApp(const Program &program) const
+{
+    for (const qsizetype at : m_startAppIndex.candidates(program.names)) {
+        if (program.matches(m_startAppNames.at(at)))
+            return &m_inventory.startApps.at(at);
+    }
+    return nullptr;
+}
+
+const QVariantMap *LaunchResolver::uninstallRecord(const std::optional<QString> &installedName,
+                                                   const Program &program) const
+{
+    if (installedName) {
+        const auto exact = m_uninstallByName.constFind(*installedName);
+        if (exact != m_uninstallByName.constEnd())
+            return &m_inventory.uninstallEntries.at(*exact);
+    }
+    const QVariantMap *only = nullptr;
+    for (const qsizetype at : m_uninstallIndex.candidates(program.names)) {
+        if (!program.matches(m_uninstallNames.at(at)))
+            continue;
+        if (only)
+            return nullptr; // more than one: none is known to be the program's
+        only = &m_inventory.uninstallEntries.at(at);
+    }
+    return only;
+}
+
+std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
+                                                      const QString &installDir)
+{
+    const QString lowerDir = installDir.toLower();
+    int bestScore = -1;
+    std::optional<qsizetype> winner;
+    for (const qsizetype at : m_shortcutNames.candidates(program.names)) {
+        const ShortcutFacts &facts = m_shortcuts.at(at);
+        if (program.isUninstaller(facts.uninstallerByName, facts.uninstallerAny)
+            && !facts.updateExe)
+            continue;
+        if (!program.matches(facts.normName) || program.conflicts(facts.version))
+            continue;
+        if (!m_files.isFile(m_inventory.shortcuts.at(at).linkTarget))
+            continue;
+        int score = 1;
+        if (program.names.contains(facts.normName))
+            score += 4;
+        const bool inside = installDir.size() > 3 && facts.lowerTarget.startsWith(lowerDir);
+        if (inside)
+            score += 6;
+        if (facts.excludedWord && !program.namesHoldExcludedWord)
+            score -= 8;
+        if (!installDir.isEmpty() && !inside && !facts.updateExe)
+            score -= 2;
+        if (score > bestScore && score > 0) {
+            bestScore = score;
+            winner = at;
+        }
+    }
+    return winner;
+}
+
+std::optional<QString> LaunchResolver::iconExecutable(const QVariantMap *record,
+                                                      const Program &program)
+{
+    if (!record)
+        return std::nullopt;
+    const QString path = cleanPath(text(*record, u"i"_s));
+    if (!path.endsWith(u".exe"_s, Qt::CaseInsensitive) || isInInstallerCache(path)
+        || tolvane::isUninstaller(path, program.namesHoldUninst) || !m_files.isFile(path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> LaunchResolver::fromAppPaths(const Program &program,
+                                                    const QString &installDir)
+{
+    const QString lowerDir = installDir.toLower();
+    for (const AppPathFacts &registered : std::as_const(m_appPaths)) {
+        if (program.isUninstaller(registered.uninstallerByName, registered.uninstallerAny))
+            continue;
+        const bool taken = (installDir.size() > 3 && registered.lowerPath.startsWith(lowerDir))
+                           || program.matches(registered.normName);
+        if (taken && m_files.isFile(registered.path))
+            return registered.path;
+    }
+    return std::nullopt;
+}
+
+std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &program,
+                                                            const QString &installDir)
+{
+    if (installDir.isEmpty() || !m_files.isFolder(installDir))
+        return std::nullopt;
+    const std::optional<QStringList> names = m_files.fileNames(installDir);
+    if (!names)
+        return std::nullopt;
+    QStringList kept;
+    for (const QString &name : *names) {
+        if (name.endsWith(u".exe"_s, Qt::CaseInsensitive)
+            && !tolvane::isUninstaller(name, program.namesHoldUninst))
+            kept.append(name);
+    }
+    auto isChosen = [&](const QString &name) {
+        const QString base = withoutExe(name);
+        const QString n = norm(base);
+        if (program.matches(n))
+            return true;
+        const QString compact = withoutBlanks(n);
+        return base.size() > 2
+               && std::any_of(program.names.begin(), program.names.end(),
+                              [&](const QString &x) { return withoutBlanks(x).contains(compact); });
+    };
+    auto chosen = std::find_if(kept.begin(), kept.end(), isChosen);
+    if (chosen == kept.end() && kept.size() == 1)
+        chosen = kept.begin();
+    if (chosen == kept.end())
+        return LaunchInfo{std::nullopt, installDir, true, kViaInstallFolderOnly};
+    const QString path = pathInFolder(installDir, *chosen);
+    return LaunchInfo{path, path, false, kViaInstallFolder};
+}
+
+LaunchInfo resolveLaunch(const Inventory &inventory, const std::optional<QString> &installedName,
+                         const QString &id, const QString &listName, const QString &source)
+{
+    return LaunchResolver(inventory).resolve(installedName, id, listName, source);
+}
+
+} // namespace tolvane

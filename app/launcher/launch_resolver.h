@@ -1,0 +1,99 @@
+#pragma once
+
+#include "launcher/file_facts.h"
+#include "launcher/inventory.h"
+#include "launcher/launch_info.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tolvane {
+
+// Decides what to start for an installed program and which file or folder shows where it is,
+// from one inventory and the file system, trying the sources from the most reliable to the
+// least: the program's Appx package, its Store app, the best Start-menu shortcut, the
+// registry's icon executable, App Paths, the install folder, a Start-menu app.
+//
+// One resolver serves every resolution against one inventory: what does not depend on the
+// program (normalised names, cleaned paths, which files exist, folder listings) is worked out
+// once, so resolving all installed programs costs little more than asking about each path
+// once. The file system is asked at the first resolution that needs a path; later ones get
+// that answer. The inventory must outlive the resolver.
+class LaunchResolver
+{
+public:
+    explicit LaunchResolver(const Inventory &inventory);
+    LaunchResolver(const LaunchResolver &) = delete;
+    LaunchResolver &operator=(const LaunchResolver &) = delete;
+
+    // `installedName`: the program's name in the last installed-package scan (none when the
+    // scan gave none); `listName` and `source` ("winget", "msstore") from the user's list.
+    // Never fails: file-system errors count as "does not exist".
+    LaunchInfo resolve(const std::optional<QString> &installedName, const QString &id,
+                       const QString &listName, const QString &source);
+
+    const FileFacts &fileFacts() const { return m_files; }
+
+private:
+    struct Program;
+    struct ShortcutFacts
+    {
+        QString normName;
+        std::optional<QString> version;
+        QString lowerTarget;
+        bool excludedWord = false;      // a help, readme, uninstall … shortcut
+        bool updateExe = false;         // starts its program through an Update.exe
+        bool uninstallerByName = false; // an uninstaller even for an uninstaller utility
+        bool uninstallerAny = false;
+    };
+    struct AppPathFacts
+    {
+        QString path;
+        QString lowerPath;
+        QString normName; // the registered name without ".exe"
+        bool uninstallerByName = false;
+        bool uninstallerAny = false;
+    };
+    // Entries by the first word of their normalised name: a name matches a program only if
+    // both begin with the same word.
+    class NameIndex
+    {
+    public:
+        void add(const QString &normName, qsizetype at);
+        // Positions, ascending, of the entries that may match one of `names`.
+        QList<qsizetype> candidates(const QStringList &names) const;
+
+    private:
+        QHash<QString, QList<qsizetype>> m_byFirstWord;
+    };
+
+    std::optional<LaunchInfo> fromAppxPackage(const QString &id) const;
+    LaunchInfo fromStoreApp(const QVariantMap &startApp) const;
+    const QVariantMap *chosenStartApp(const Program &program) const;
+    const QVariantMap *uninstallRecord(const std::optional<QString> &installedName,
+                                       const Program &program) const;
+    std::optional<qsizetype> bestShortcut(const Program &program, const QString &installDir);
+    std::optional<QString> iconExecutable(const QVariantMap *record, const Program &program);
+    std::optional<QString> fromAppPaths(const Program &program, const QString &installDir);
+    std::optional<LaunchInfo> fromInstallFolder(const Program &program, const QString &installDir);
+
+    const Inventory &m_inventory;
+    QList<ShortcutFacts> m_shortcuts;            // beside m_inventory.shortcuts
+    NameIndex m_shortcutNames;                   // shortcuts whose target is an .exe
+    QList<QString> m_uninstallNames;             // norm of each uninstall entry's "n"
+    QHash<QString, qsizetype> m_uninstallByName; // first entry of each exact "n"
+    NameIndex m_uninstallIndex;
+    QList<QString> m_startAppNames; // norm of each Start app's "n"
+    NameIndex m_startAppIndex;      // Start apps of packages (an AppID with "!")
+    QList<AppPathFacts> m_appPaths;
+    FileFacts m_files;
+};
+
+// One resolution on its own, nothing kept.
+LaunchInfo resolveLaunch(const Inventory &inventory, const std::optional<QString> &installedName,
+                         const QString &id, const QString &listName, const QString &source);
+
+} // namespace tolvane
