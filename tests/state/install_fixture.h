@@ -1,0 +1,231 @@
+#pragma once
+
+// Small builders for the installed-state, queue and end-to-end tests: packages of a simulated
+// machine, a list file, a private bin folder, short time limits, and an AppState started as the
+// window starts it.
+#include "await_task.h"
+#include "sim_machine.h"
+
+#include "state/app_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace tolvane::test {
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// One package of the machine file (sim/README.md).
+struct SimPackage
+{
+    QString id;
+    QString name;
+    std::optional<QString> installedVersion; // none: not installed
+    QString available = u"1.0"_s;            // what the source offers
+    QJsonObject install;                     // how `winget install` behaves
+    QJsonObject uninstall;                   // how `winget uninstall` behaves
+    QJsonArray arp;                          // its uninstall-registry entries
+    QJsonArray files;
+    QString source = u"winget"_s;
+
+    QJsonObject toJson() const
+    {
+        QJsonObject package{{u"id"_s, id},         {u"name"_s, name},         {u"source"_s, source},
+                            {u"install"_s, install}, {u"uninstall"_s, uninstall}, {u"arp"_s, arp},
+                            {u"files"_s, files}};
+        if (!available.isEmpty())
+            package.insert(u"available"_s, available);
+        if (installedVersion)
+            package.insert(u"installed"_s, QJsonObject{{u"version"_s, *installedVersion}});
+        return package;
+    }
+};
+
+inline QJsonObject machineWith(const QList<SimPackage> &packages)
+{
+    QJsonArray list;
+    for (const SimPackage &package : packages)
+        list.append(package.toJson());
+    return QJsonObject{{u"elevated"_s, true},
+                       {u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                                 {u"era"_s, u"classic"_s}}},
+                       {u"packages"_s, list}};
+}
+
+// One program of the list file.
+struct ListedProgram
+{
+    QString id;
+    QString name;
+    bool selected = true;
+    std::optional<QString> uninstallCommand;
+    QString source = u"winget"_s;
+};
+
+// Time limits short enough for tests; the hang of a streamed run ends after 1.5 s.
+inline Timings shortTimings()
+{
+    Timings timings;
+    timings.streamedRunLimit = 1500ms;
+    timings.drain = 100ms;
+    timings.installedCheckLimit = 10s;
+    timings.gonePollInterval = 100ms;
+    timings.goneWaitCustom = 400ms;
+    timings.goneWaitRegistry = 400ms;
+    timings.goneWaitWinget = 400ms;
+    return timings;
+}
+
+// The same as tolvanectl's TOLVANE_TIMINGS.
+inline QString shortTimingsText()
+{
+    return u"streamedRunLimit=1500,drain=100,installedCheckLimit=10000,gonePollInterval=100,"
+           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400"_s;
+}
+
+// APPDATA inside the machine's folder; the data folder below it.
+inline QString useAppData(SimMachine &machine)
+{
+    const QString appData = machine.folder() + u"/AppData/Roaming"_s;
+    QDir().mkpath(appData);
+    machine.setEnv("APPDATA", appData);
+    machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
+    return appData + u"/Brimcote/Tolvane"_s;
+}
+
+// A list file as this system writes it (catalog already merged), with the programs in
+// "general".
+inline void writeListFile(const QString &dataDir, const QList<ListedProgram> &programs)
+{
+    QJsonArray apps;
+    for (const ListedProgram &program : programs) {
+        QJsonObject app{{u"id"_s, program.id},
+                        {u"name"_s, program.name},
+                        {u"source"_s, program.source},
+                        {u"selected"_s, program.selected},
+                        {u"category"_s, u"general"_s}};
+        if (program.uninstallCommand)
+            app.insert(u"uninstallCommand"_s, *program.uninstallCommand);
+        apps.append(app);
+    }
+    const QJsonObject list{
+        {u"version"_s, 2},
+        {u"catalogVersion"_s, 1},
+        {u"categories"_s, QJsonArray{QJsonObject{
+                              {u"id"_s, u"general"_s}, {u"name"_s, u"כללי"_s}, {u"icon"_s, u"folder"_s}}}},
+        {u"apps"_s, apps}};
+    QDir().mkpath(dataDir);
+    QFile file(dataDir + u"/apps.json"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(list).toJson());
+}
+
+inline QJsonArray listedApps(const QString &dataDir)
+{
+    QFile file(dataDir + u"/apps.json"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(u"apps").toArray();
+}
+
+inline QStringList logFileLines(const QString &dataDir)
+{
+    QFile file(dataDir + u"/install-log.txt"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A log line without its "[date time] " stamp.
+inline QString message(const QString &line)
+{
+    return line.startsWith(u'[') ? line.mid(line.indexOf(u"] "_s) + 2) : line;
+}
+inline QStringList messages(const QStringList &lines)
+{
+    QStringList result;
+    for (const QString &line : lines)
+        result.append(message(line));
+    return result;
+}
+
+// A bin folder of this test's own with winsim under the given names, first on PATH: a name
+// removed from it later is a program that can no longer be started.
+class PrivateBin
+{
+public:
+    PrivateBin(SimMachine &machine, const QStringList &names)
+        : m_folder(machine.folder() + u"/bin"_s)
+    {
+        QDir().mkpath(m_folder);
+        for (const QString &name : names)
+            QFile::link(machine.simBin() + u"/winsim"_s, program(name));
+        machine.setEnv("PATH", m_folder + u':' + qEnvironmentVariable("PATH").section(u':', 1));
+    }
+    QString program(const QString &name) const { return m_folder + u'/' + name; }
+    void remove(const QString &name) const { QFile::remove(program(name)); }
+
+private:
+    QString m_folder;
+};
+
+inline const QStringList kAllTools = {u"winget"_s,       u"powershell"_s,  u"whoami"_s,
+                                      u"cmd"_s,          u"explorer.exe"_s, u"msiexec.exe"_s,
+                                      u"winsim"_s};
+
+// An AppState with short time limits, started as the window starts it (data folder, list,
+// elevation, winget, first scan), with its background work done.
+inline std::unique_ptr<AppState> startedState(Timings timings = shortTimings())
+{
+    auto state = std::make_unique<AppState>(timings);
+    awaitTask(state->init());
+    awaitTask(state->backgroundWorkDone());
+    return state;
+}
+
+// The recorded calls of one tool, each as its argument list.
+inline QList<QStringList> callsOf(const SimMachine &machine, const QString &tool)
+{
+    QList<QStringList> result;
+    const QJsonArray calls = machine.calls();
+    for (const QJsonValue &call : calls) {
+        const QJsonObject object = call.toObject();
+        if (object.value(u"tool").toString() != tool)
+            continue;
+        QStringList args;
+        for (const QJsonValue &arg : object.value(u"args").toArray())
+            args.append(arg.toString());
+        result.append(args);
+    }
+    return result;
+}
+
+inline QStringList installArguments(const QString &id, const QString &source = u"winget"_s)
+{
+    return {u"install"_s,
+            u"--id"_s,
+            id,
+            u"-e"_s,
+            u"--source"_s,
+            source,
+            u"--accept-package-agreements"_s,
+            u"--accept-source-agreements"_s,
+            u"--silent"_s,
+            u"--disable-interactivity"_s};
+}
+
+inline QStringList listIdArguments(const QString &id)
+{
+    return {u"list"_s, u"--id"_s, id, u"-e"_s, u"--accept-source-agreements"_s,
+            u"--disable-interactivity"_s};
+}
+
+} // namespace tolvane::test

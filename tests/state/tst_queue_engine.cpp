@@ -1,0 +1,304 @@
+#include "child_processes.h"
+#include "install_fixture.h"
+
+#include "state/app_state.h"
+#include "winget/exit_texts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace tolvane;
+using namespace tolvane::test;
+
+namespace {
+
+// winget's own codes as the process layer reports them (signed 32 bits, as on Windows).
+constexpr qint64 kUpdateNotApplicable = qint32(0x8A15002Bu);
+constexpr qint64 kInstallerFailed = qint32(0x8A150006u);
+
+std::shared_ptr<AppEntry> entryWithId(const AppState &state, const QString &id)
+{
+    for (const auto &entry : state.apps) {
+        if (entry->id == id)
+            return entry;
+    }
+    return nullptr;
+}
+
+// A name long enough that winget's "Found {name} [{id}] …" line is cut in the status text.
+const QString kLongName = u"Success App with a very long display name that goes on and on, "
+                          "well past the status line's width"_s;
+
+} // namespace
+
+class TestQueueEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { watchForAbandonedProcesses(); }
+    void cleanupTestCase() { QVERIFY(noChildProcessesLeft()); }
+
+    // One install batch with every outcome, checked in the entries, the log, the list file and
+    // the command lines winget received.
+    void installBatchWithEveryOutcome()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"Success.App"_s, .name = kLongName},
+            {.id = u"Already.App"_s,
+             .name = u"Already App"_s,
+             .installedVersion = u"2.0"_s,
+             .available = u"2.0"_s},
+            {.id = u"Generic.App"_s,
+             .name = u"Generic App"_s,
+             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
+            {.id = u"Broken.App"_s,
+             .name = u"Broken App"_s,
+             .install = {{u"installerExitCode"_s, 1603}}},
+            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+        }));
+        const QString dataDir = useAppData(machine);
+        const QStringList ids = {u"Success.App"_s, u"Already.App"_s, u"Generic.App"_s,
+                                 u"Broken.App"_s, u"Hang.App"_s};
+        writeListFile(dataDir, {{ids[0], kLongName},
+                                {ids[1], u"Already App"_s},
+                                {ids[2], u"Generic App"_s},
+                                {ids[3], u"Broken App"_s},
+                                {ids[4], u"Hang App"_s}});
+        auto state = startedState();
+        QVERIFY(state->wingetFound);
+        machine.clearCalls();
+
+        QStringList successTexts; // every status text the first entry showed
+        const auto first = entryWithId(*state, ids[0]);
+        connect(state.get(), &AppState::changed, this, [&] {
+            if (successTexts.isEmpty() || successTexts.last() != first->statusText)
+                successTexts.append(first->statusText);
+        });
+        const qsizetype logStart = state->logLines.size();
+        awaitTask(state->installSelected());
+        awaitTask(state->backgroundWorkDone());
+
+        QCOMPARE(state->queueMode, u"install"_s);
+        QCOMPARE(state->queueTotal, 5);
+        QCOMPARE(state->queueIndex, 5);
+        QVERIFY(!state->queueRunning);
+
+        struct Expected
+        {
+            InstallStatus status;
+            qint64 code;
+            QString text;
+            bool verified; // winget list --id ran for it
+        };
+        const QList<Expected> expected = {
+            {InstallStatus::done, 0, u"הותקנה בהצלחה"_s, false},
+            {InstallStatus::done, kUpdateNotApplicable,
+             u"כבר מותקנת, אין עדכון זמין (0x8A15002B)"_s, false},
+            {InstallStatus::done, kInstallerFailed,
+             u"מותקנת (אומת ב-winget list) – "_s + describeExitCode(kInstallerFailed), true},
+            {InstallStatus::failed, kInstallerFailed, describeExitCode(kInstallerFailed), true},
+            {InstallStatus::failed, kExitTimedOut, u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s,
+             true},
+        };
+        const QList<QStringList> wingetCalls = callsOf(machine, u"winget"_s);
+        for (int i = 0; i < ids.size(); ++i) {
+            const auto entry = entryWithId(*state, ids[i]);
+            QVERIFY2(entry->status == expected[i].status, qPrintable(ids[i]));
+            QCOMPARE(entry->exitCode.value_or(-99), expected[i].code);
+            QCOMPARE(entry->statusText, expected[i].text);
+            QCOMPARE(entry->progress.value_or(-1), 1.0);
+            const bool done = expected[i].status == InstallStatus::done;
+            QCOMPARE(entry->selected, !done); // a failed program stays ticked for the next run
+            QCOMPARE(wingetCalls.contains(installArguments(ids[i])), true);
+            QCOMPARE(wingetCalls.contains(listIdArguments(ids[i])), expected[i].verified);
+        }
+        // After the queue: a rescan (export and list), which marks what is on the machine now.
+        qsizetype lastInstall = -1;
+        for (qsizetype i = 0; i < wingetCalls.size(); ++i) {
+            if (wingetCalls[i].first() == u"install"_s)
+                lastInstall = i;
+        }
+        QCOMPARE(wingetCalls.mid(lastInstall + 1).size(), 3); // its check, the export, the list
+        QVERIFY(std::any_of(wingetCalls.cbegin() + lastInstall, wingetCalls.cend(),
+                            [](const QStringList &call) { return call.first() == u"export"_s; }));
+        QCOMPARE(entryWithId(*state, ids[2])->installed.value_or(false), true);
+        QCOMPARE(entryWithId(*state, ids[3])->installed.value_or(true), false);
+
+        // The first output line is cut to 90 code units in the status text, whole in the log.
+        const QString foundLine = u"Found %1 [Success.App] Version 1.0"_s.arg(kLongName);
+        QVERIFY(successTexts.contains(foundLine.left(90) + u'…'));
+        const QStringList log = messages(state->logLines.mid(logStart));
+        QVERIFY(log.contains(u"   "_s + foundLine));
+
+        QCOMPARE(log.first(), u"=== התחלת התקנה של 5 תוכנות ==="_s);
+        QVERIFY(log.contains(u"   פסק זמן (20 דקות) – winget נעצר"_s));
+        QVERIFY(log.contains(u"=== סיום התקנה: 3 הצליחו, 2 נכשלו ==="_s));
+        // Each program: its start line, then output, then its result line, in queue order.
+        qsizetype at = 0;
+        for (int i = 0; i < ids.size(); ++i) {
+            const QString name = i == 0 ? kLongName : entryWithId(*state, ids[i])->name;
+            const qsizetype started
+                = log.indexOf(u"מתקין: %1 [%2] ממקור winget"_s.arg(name, ids[i]));
+            const qsizetype result = log.indexOf(u"   תוצאה: "_s + expected[i].text, started);
+            QVERIFY2(started > at && result > started + 1, qPrintable(ids[i]));
+            for (qsizetype line = started + 1; line < result; ++line)
+                QVERIFY2(log[line].startsWith(u"   "_s), qPrintable(log[line]));
+            at = result;
+        }
+        QVERIFY(log.indexOf(u"=== סיום התקנה: 3 הצליחו, 2 נכשלו ==="_s) > at);
+        // The log file got the same lines.
+        QCOMPARE(messages(logFileLines(dataDir)).mid(logFileLines(dataDir).size() - log.size()),
+                 log);
+
+        // The list file is saved after the run: the done programs are no longer ticked.
+        const QJsonArray saved = listedApps(dataDir);
+        QCOMPARE(saved.size(), 5);
+        for (int i = 0; i < ids.size(); ++i) {
+            QCOMPARE(saved[i].toObject().value(u"id").toString(), ids[i]);
+            QCOMPARE(saved[i].toObject().value(u"selected").toBool(),
+                     expected[i].status != InstallStatus::done);
+        }
+    }
+
+    // A stop request while the second of five runs: it completes, the rest are skipped. A
+    // second start meanwhile changes nothing.
+    void stopWhileTheSecondRuns()
+    {
+        QList<SimPackage> packages;
+        QList<ListedProgram> programs;
+        for (int i = 1; i <= 5; ++i) {
+            const QString id = u"Program%1.App"_s.arg(i);
+            packages.append({.id = id, .name = u"Program %1"_s.arg(i)});
+            programs.append({id, u"Program %1"_s.arg(i)});
+        }
+        SimMachine machine(machineWith(packages));
+        writeListFile(useAppData(machine), programs);
+        auto state = startedState();
+        machine.clearCalls();
+
+        const QList<std::shared_ptr<AppEntry>> batch = state->apps;
+        bool secondStart = false;
+        connect(state.get(), &AppState::logged, this, [&](const QString &line) {
+            if (message(line) == u"מתקין: Program 2 [Program2.App] ממקור winget"_s) {
+                state->requestStop();
+                // Refused: the running queue keeps its mode and entries.
+                auto refused = state->runQueue({batch.last()}, u"uninstall"_s);
+                secondStart = refused.isReady();
+            }
+        });
+        awaitTask(state->runQueue(batch, u"install"_s));
+        awaitTask(state->backgroundWorkDone());
+
+        QVERIFY(secondStart);
+        QCOMPARE(state->queueMode, u"install"_s);
+        QVERIFY(state->queue == batch);
+        QCOMPARE(state->queueIndex, 2);
+        QVERIFY(state->stopRequested);
+        for (int i = 0; i < 5; ++i) {
+            const bool ran = i < 2;
+            QCOMPARE(batch[i]->status, ran ? InstallStatus::done : InstallStatus::skipped);
+            QCOMPARE(batch[i]->statusText, ran ? u"הותקנה בהצלחה"_s : u"דולגה (נעצר)"_s);
+            QCOMPARE(batch[i]->exitCode.has_value(), ran);
+        }
+        QList<QStringList> installs;
+        for (const QStringList &call : callsOf(machine, u"winget"_s)) {
+            if (call.first() == u"install"_s)
+                installs.append(call);
+        }
+        QCOMPARE(installs, (QList<QStringList>{installArguments(u"Program1.App"_s),
+                                               installArguments(u"Program2.App"_s)}));
+        const QStringList log = messages(state->logLines);
+        QVERIFY(log.contains(u"התבקשה עצירה – התור ייעצר אחרי התוכנה הנוכחית"_s));
+        QVERIFY(log.contains(u"=== סיום התקנה: 2 הצליחו, 0 נכשלו ==="_s));
+        QVERIFY(!log.contains(u"מתקין: Program 3 [Program3.App] ממקור winget"_s));
+    }
+
+    // A removal is confirmed only by a real answer that the package is gone: when winget cannot
+    // be started at all, the entry stays failed (and installed).
+    void removalIsNotConfirmedWhenWingetCannotAnswer()
+    {
+        SimMachine machine(machineWith(
+            {{.id = u"Kept.App"_s, .name = u"Kept App"_s, .installedVersion = u"1.0"_s}}));
+        PrivateBin bin(machine, kAllTools);
+        writeListFile(useAppData(machine), {{u"Kept.App"_s, u"Kept App"_s}});
+        auto state = startedState();
+        QVERIFY(state->wingetFound);
+        const auto entry = entryWithId(*state, u"Kept.App"_s);
+        QCOMPARE(entry->installed.value_or(false), true);
+
+        bin.remove(u"winget"_s);
+        awaitTask(state->runQueue({entry}, u"uninstall"_s));
+        awaitTask(state->backgroundWorkDone());
+
+        QCOMPARE(entry->status, InstallStatus::failed);
+        QCOMPARE(entry->exitCode.value_or(0), kExitStartFailed);
+        QCOMPARE(entry->statusText, describeUninstallCode(kExitStartFailed));
+        QVERIFY(entry->selected);
+        const QStringList log = messages(state->logLines);
+        QVERIFY(std::any_of(log.cbegin(), log.cend(), [](const QString &line) {
+            return line.startsWith(u"   שגיאה בהפעלת winget: "_s);
+        }));
+        QVERIFY(log.contains(u"=== סיום הסרה: 0 הצליחו, 1 נכשלו ==="_s));
+    }
+
+    // Removals that end with a success code, and one that fails while the program stays.
+    void uninstallOutcomes()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"Gone.App"_s, .name = u"Gone App"_s, .installedVersion = u"1.0"_s},
+            {.id = u"Restart.App"_s,
+             .name = u"Restart App"_s,
+             .installedVersion = u"1.0"_s,
+             .uninstall = {{u"uninstallerExitCode"_s, 3010}}},
+            {.id = u"Stays.App"_s,
+             .name = u"Stays App"_s,
+             .installedVersion = u"1.0"_s,
+             .uninstall = {{u"uninstallerExitCode"_s, 1603}}},
+        }));
+        writeListFile(useAppData(machine), {{u"Gone.App"_s, u"Gone App"_s},
+                                            {u"Restart.App"_s, u"Restart App"_s},
+                                            {u"Stays.App"_s, u"Stays App"_s}});
+        auto state = startedState();
+        const QList<std::shared_ptr<AppEntry>> batch = state->apps;
+        awaitTask(state->runQueue(batch, u"uninstall"_s));
+        awaitTask(state->backgroundWorkDone());
+
+        QCOMPARE(state->queueMode, u"uninstall"_s);
+        QCOMPARE(batch[0]->status, InstallStatus::done);
+        QCOMPARE(batch[0]->statusText, u"הוסרה בהצלחה"_s);
+        QCOMPARE(batch[0]->installed.value_or(true), false);
+        QVERIFY(!batch[0]->installedVersion);
+        QVERIFY(!batch[0]->selected);
+        QCOMPARE(batch[1]->status, InstallStatus::done);
+        QCOMPARE(batch[2]->status, InstallStatus::failed);
+        QCOMPARE(batch[2]->installed.value_or(false), true);
+        QVERIFY(batch[2]->selected);
+        const QStringList log = messages(state->logLines);
+        QVERIFY(log.contains(u"=== התחלת הסרה של 3 תוכנות ==="_s));
+        QVERIFY(log.contains(u"מסיר: Gone App [Gone.App] ממקור winget"_s));
+        QVERIFY(log.contains(u"=== סיום הסרה: 2 הצליחו, 1 נכשלו ==="_s));
+    }
+
+    void refusedWithoutWingetOrEntries()
+    {
+        AppState state(shortTimings()); // never started: winget not located
+        auto entry = std::make_shared<AppEntry>();
+        entry->id = u"Any.App"_s;
+        QSignalSpy logged(&state, &AppState::logged);
+        awaitTask(state.runQueue({entry}, u"install"_s));
+        QCOMPARE(entry->status, InstallStatus::none);
+        QVERIFY(!state.queueRunning);
+        QCOMPARE(logged.count(), 0);
+
+        state.wingetFound = true;
+        awaitTask(state.runQueue({}, u"install"_s));
+        QCOMPARE(state.queueTotal, 0);
+        QCOMPARE(logged.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueueEngine)
+#include "tst_queue_engine.moc"

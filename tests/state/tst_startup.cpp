@@ -1,0 +1,203 @@
+// Start-up: the command line, the activity log and init's steps.
+#include "await_task.h"
+#include "state/app_state.h"
+#include "state/command_line.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+using tolvane::test::awaitTask;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets or unsets APPDATA for one test and puts the old value back.
+class AppDataVariable
+{
+public:
+    explicit AppDataVariable(const std::optional<QString> &value)
+        : m_saved(qEnvironmentVariableIsSet("APPDATA")
+                      ? std::optional<QByteArray>(qgetenv("APPDATA"))
+                      : std::nullopt)
+    {
+        set(value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt);
+    }
+    ~AppDataVariable() { set(m_saved); }
+
+private:
+    static void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv("APPDATA", *value);
+        else
+            qunsetenv("APPDATA");
+    }
+    std::optional<QByteArray> m_saved;
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<std::optional<QString>>("search");
+        const std::optional<QString> none;
+        QTest::newRow("nothing") << QStringList() << 0 << none;
+        QTest::newRow("page 3") << QStringList({u"--page=3"_s}) << 3 << none;
+        QTest::newRow("page 7 clamped") << QStringList({u"--page=7"_s}) << 3 << none;
+        QTest::newRow("page -1 clamped") << QStringList({u"--page=-1"_s}) << 0 << none;
+        QTest::newRow("plus sign") << QStringList({u"--page=+2"_s}) << 2 << none;
+        QTest::newRow("not a number") << QStringList({u"--page=abc"_s}) << 0 << none;
+        QTest::newRow("trailing text") << QStringList({u"--page=2x"_s}) << 0 << none;
+        QTest::newRow("blank") << QStringList({u"--page= 2"_s}) << 0 << none;
+        QTest::newRow("bare") << QStringList({u"--page="_s}) << 0 << none;
+        QTest::newRow("sign only") << QStringList({u"--page=-"_s}) << 0 << none;
+        QTest::newRow("64-bit max") << QStringList({u"--page=9223372036854775807"_s}) << 3 << none;
+        QTest::newRow("beyond 64 bits")
+            << QStringList({u"--page=9223372036854775808"_s}) << 0 << none;
+        QTest::newRow("64-bit min") << QStringList({u"--page=-9223372036854775808"_s}) << 0 << none;
+        QTest::newRow("empty search")
+            << QStringList({u"--search="_s}) << 1 << std::optional<QString>(u""_s);
+        QTest::newRow("search kept as is")
+            << QStringList({u"--search= 7-zip "_s}) << 1 << std::optional<QString>(u" 7-zip "_s);
+        QTest::newRow("search then page") << QStringList({u"--search=zip"_s, u"--page=2"_s}) << 2
+                                          << std::optional<QString>(u"zip"_s);
+        QTest::newRow("page then search") << QStringList({u"--page=2"_s, u"--search=zip"_s}) << 1
+                                          << std::optional<QString>(u"zip"_s);
+        QTest::newRow("later search wins") << QStringList({u"--search=a"_s, u"--search=b"_s}) << 1
+                                           << std::optional<QString>(u"b"_s);
+        QTest::newRow("other case, inside")
+            << QStringList({u"--Page=2"_s, u"x--page=2"_s, u"--SEARCH=a"_s, u"-page=1"_s}) << 0
+            << none;
+        QTest::newRow("page switch holding search")
+            << QStringList({u"--page=--search=x"_s}) << 0 << none;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, page);
+        QFETCH(std::optional<QString>, search);
+        const CommandLineOptions options = parseCommandLine(arguments);
+        QCOMPARE(options.page, page);
+        QCOMPARE(options.search, search);
+        applyCommandLine(arguments);
+        QCOMPARE(initialPage, page);
+        QCOMPARE(pendingSearch, search);
+    }
+
+    void logLineFormat()
+    {
+        const QDateTime at(QDate(2025, 4, 3), QTime(9, 5, 7));
+        QCOMPARE(AppState::formatLogLine(at, u"שלום"_s), u"[2025-04-03 09:05:07] שלום"_s);
+        QCOMPARE(AppState::formatLogLine(at, QString()), u"[2025-04-03 09:05:07] "_s);
+        QCOMPARE(
+            AppState::formatLogLine(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 0)), u"a\nb"_s),
+            u"[2025-12-31 23:59:00] a\nb"_s);
+    }
+
+    void logBeforeFileIsSet()
+    {
+        AppState state;
+        QSignalSpy logged(&state, &AppState::logged);
+        QSignalSpy changed(&state, &AppState::changed);
+        state.log(u"early"_s);
+        QCOMPARE(state.logLines.size(), 1);
+        QVERIFY(state.logLines[0].endsWith(u"] early"_s));
+        QCOMPARE(logged.size(), 1);
+        QCOMPARE(logged[0][0].toString(), state.logLines[0]);
+        QCOMPARE(changed.size(), 0); // logging does not announce
+    }
+
+    void logTrimsMemoryKeepsFile()
+    {
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        for (int i = 1; i <= 3000; ++i)
+            state.log(QString::number(i));
+        QCOMPARE(state.logLines.size(), 3000);
+        state.log(u"3001 שורה"_s);
+        QCOMPARE(state.logLines.size(), 2501);
+        QVERIFY(state.logLines.first().endsWith(u"] 501"_s));
+        QVERIFY(state.logLines.last().endsWith(u"] 3001 שורה"_s));
+
+        const QByteArray file = readFile(state.logFile);
+        QVERIFY(file.endsWith(u"] 3001 שורה\n"_s.toUtf8()));
+        QCOMPARE(file.count('\n'), 3001);
+        QVERIFY(!file.contains('\r'));
+        QVERIFY(file.startsWith('['));
+    }
+
+    void initLoadsIntoDataFolder()
+    {
+        QTemporaryDir appData;
+        AppDataVariable variable(appData.path());
+        AppState state;
+        QSignalSpy changed(&state, &AppState::changed);
+        awaitTask(state.init());
+        const QString folder = appData.path() + u"/Brimcote/Tolvane"_s;
+        QCOMPARE(state.dataDir, folder);
+        QCOMPARE(state.listFile, folder + u"/apps.json"_s);
+        QCOMPARE(state.logFile, folder + u"/install-log.txt"_s);
+        QVERIFY(QFile::exists(state.listFile));
+        QCOMPARE(state.apps.size(), 160);
+        QVERIFY(changed.size() >= 1);
+        QVERIFY(!state.startupError);
+        QVERIFY(readFile(state.logFile).contains(u"קטלוג כלים"_s.toUtf8()));
+        QVERIFY(!state.initializing); // start-up has run to its end
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, state.setDataFolder(folder));
+    }
+
+    void initWithoutAppData()
+    {
+        QTemporaryDir cwd;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(cwd.path());
+        {
+            AppDataVariable variable(std::nullopt);
+            QCOMPARE(AppState::dataFolderFromEnvironment(),
+                     QDir::currentPath() + u"/Brimcote/Tolvane"_s);
+            AppState state;
+            awaitTask(state.init());
+            QVERIFY(QFile::exists(cwd.path() + u"/Brimcote/Tolvane/apps.json"_s));
+        }
+        QDir::setCurrent(before);
+    }
+
+    // A step that fails is logged and shown, start-up ends, and later steps still run.
+    void initFailedStep()
+    {
+        QTemporaryDir dir;
+        const QString blocker = dir.path() + u"/file"_s;
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        AppDataVariable variable(blocker); // a file where the folder must go
+        AppState state;
+        awaitTask(state.init());
+        QVERIFY(state.startupError);
+        QVERIFY(state.logLines.first().contains(u"] שגיאה בהפעלה: "_s));
+        QVERIFY(!state.initializing);
+        QCOMPARE(state.apps.size(), 160); // loading still ran
+        QVERIFY(state.logLines.join(u'\n').contains(u"שגיאה בשמירת הרשימה: "_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
