@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 namespace tolvane::cli {
 
 QCoro::Task<int> runArpCommand(QStringList arguments);   // arp_command.cpp
+QCoro::Task<int> runListCommand(QStringList arguments);  // list_command.cpp
 QCoro::Task<int> runSplitCommand(QStringList arguments); // split_command.cpp
 
 // Each command lives in a file of its own.
@@ -19,6 +20,7 @@ const QList<CliCommand> &commands()
 {
     static const QList<CliCommand> all = {
         {u"arp"_s, QString(), runArpCommand},
+        {u"list"_s, QString(), runListCommand},
         {u"split"_s, u"LINE"_s, runSplitCommand},
     };
     return all;
