@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/launch_cache.h"
 #include "platform/timings.h"
 #include "state/app_entry.h"
 #include "state/category.h"
@@ -49,10 +50,11 @@ public:
     Winget winget;                               // never replaced
     QList<std::shared_ptr<AppEntry>> apps;       // list order
     QList<std::shared_ptr<Category>> categories; // display order
-    // launchCache: added with the launcher's operations (map from lower-case id to LaunchInfo).
+    // The launch answers by lower-case id and the inventory scan they share (inventoryTask):
+    // filled by app_state_launch.cpp, emptied by each good installed-package scan.
+    LaunchCache launchCache;
     QHash<QString, QString> installedNames; // lower-case id → display name, last good scan
     QList<InstalledPkg> installedPkgs;      // every package of the last good scan
-    // inventoryTask: added with the launcher's operations.
     QStringList logLines; // this run's log, oldest first, at most 3000 after each log()
     bool wingetFound = false;
     bool elevated = false;
@@ -157,6 +159,19 @@ public:
     void requestStop();
     // The summary line of the current or last queue ("=== סיום …").
     QString queueSummary() const;
+
+    // ---- Opening programs (app_state_launch.cpp).
+    // The entry's launch answer: cached, or resolved against the shared inventory scan (started
+    // when there is none) and cached. Throws the scan's error when PowerShell could not be
+    // started; nothing is cached then. Neither logs nor announces.
+    QCoro::Task<LaunchInfo> resolveLaunchFor(std::shared_ptr<AppEntry> entry);
+    // The cached answer; none while the entry has not been resolved since the last scan.
+    std::optional<LaunchInfo> launchInfoOf(const AppEntry &entry) const;
+    // Show the entry's location in Explorer, or start the entry through Explorer with the
+    // user's ordinary rights; each logs what it opens. Without a location (a target) nothing
+    // happens. Never throw: a failure ends the operation silently.
+    QCoro::Task<> openFileLocation(std::shared_ptr<AppEntry> entry);
+    QCoro::Task<> openProgram(std::shared_ptr<AppEntry> entry);
 
     // ---- Search (app_state_search.cpp).
     // Searches every source at once and logs the total. A source that cannot be searched maps

@@ -38,7 +38,11 @@ QCoro::Task<> AppState::addApp(QString id, QString name, QString source, QString
         entry->installedVersion = installedVersion;
     announce();
     co_await save();
-    // The launch target of the new entry (resolveLaunchFor) is resolved here, then announced.
+    try {
+        co_await resolveLaunchFor(entry); // so that its row can offer to open it at once
+    } catch (const std::exception &) {
+        // The inventory could not be scanned: the row just offers no opening yet.
+    }
     announce();
 }
 
