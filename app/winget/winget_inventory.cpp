@@ -3,15 +3,13 @@
 
 #include "platform/paths.h"
 #include "platform/process_runner.h"
+#include "winget/export_file.h"
 #include "winget/table_parser.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QRandomGenerator>
 
 namespace tolvane {
@@ -48,38 +46,6 @@ public:
 private:
     QString m_file;
 };
-
-// The export file's part of a scan. Anything unexpected ends it; what was read stays.
-void readExport(const QString &file, InstalledInfo &info)
-{
-    QFile in(file);
-    if (!in.exists() || !in.open(QIODevice::ReadOnly))
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
-    if (!document.isObject())
-        return;
-    for (const QJsonValue &sourceValue : document.object().value(u"Sources").toArray()) {
-        const QJsonObject source = sourceValue.toObject();
-        const QJsonValue name = source.value(u"SourceDetails").toObject().value(u"Name");
-        const QString sourceName = name.isUndefined() ? u"winget"_s : name.toVariant().toString();
-        for (const QJsonValue &packageValue : source.value(u"Packages").toArray()) {
-            const QJsonObject package = packageValue.toObject();
-            const QString id = package.value(u"PackageIdentifier").toVariant().toString();
-            if (id.isEmpty())
-                continue;
-            const QString key = id.toLower();
-            info.addId(key);
-            const QJsonValue versionValue = package.value(u"Version");
-            std::optional<QString> version;
-            if (!versionValue.isUndefined() && !versionValue.toVariant().toString().isEmpty()) {
-                version = versionValue.toVariant().toString();
-                info.versions.insert(key, *version);
-            }
-            info.packages.append(
-                InstalledPkg{.id = id, .source = sourceName, .version = version, .name = id});
-        }
-    }
-}
 
 void readList(const QString &output, InstalledInfo &info)
 {
@@ -125,7 +91,7 @@ QCoro::Task<InstalledInfo> Winget::installed()
     const RunResult list = co_await std::move(listRun);
 
     InstalledInfo info;
-    readExport(file, info);
+    readExportFile(file, info);
     readList(list.stdOut, info);
     for (InstalledPkg &package : info.packages) {
         const QString name = info.names.value(package.id.toLower());

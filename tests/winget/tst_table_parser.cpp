@@ -1,0 +1,250 @@
+#include "samples.h"
+
+#include "winget/table_parser.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+
+Q_DECLARE_METATYPE(Table)
+
+namespace {
+
+// Pastes end in LF; a pipe gets CRLF. Both must read the same.
+QString crlf(const QString &text)
+{
+    QString out = text;
+    return out.replace(u"\n"_s, u"\r\n"_s);
+}
+
+} // namespace
+
+class TestTableParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cutsTables_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Table>("expected");
+
+        const QString header = u"Name     Id         Version\n--------------------\n"_s;
+        QTest::newRow("aligned row") << header + u"7-Zip    7zip.7zip  23.01\n"_s
+                                     << Table{{u"7-Zip"_s, u"7zip.7zip"_s, u"23.01"_s}};
+        QTest::newRow("misaligned row falls back to runs of blanks")
+            << u"Name  Id  Version\n------------------\nFoo Bar  Baz.Qux  1.0\n"_s
+            << Table{{u"Foo Bar"_s, u"Baz.Qux"_s, u"1.0"_s}};
+        QTest::newRow("seven hyphens are no separator")
+            << u"Name  Id  Version\n-------\nFoo  Bar  1.0\n"_s << Table{};
+        QTest::newRow("separator on the first line is ignored")
+            << u"--------------------\nFoo  Bar  1.0\n"_s << Table{};
+        QTest::newRow("one title gives no table")
+            << u"Name\n--------------------\nFoo\n"_s << Table{};
+        QTest::newRow("spinner in front of the header")
+            << u"- Name  Id  Version\n------------------\nAbc     X.Y 1.0\n"_s
+            << Table{{u"Abc"_s, u"X.Y"_s, u"1.0"_s}};
+        QTest::newRow("characters before the first start go to the first column")
+            << u"- Name  Id  Version\n------------------\nAbcdef  X.Y 1.0\n"_s
+            << Table{{u"Abcdef"_s, u"X.Y"_s, u"1.0"_s}};
+        QTest::newRow("wide characters take two cells")
+            << u"Name   Id     Version\n--------------------\n中文   A.B    1.0\n"_s
+            << Table{{u"中文"_s, u"A.B"_s, u"1.0"_s}};
+        QTest::newRow("hebrew points count nothing")
+            << u"Name    Id     Version\n--------------------\nשָׁלוֹם   A.B    1.0\n"_s
+            << Table{{u"שָׁלוֹם"_s, u"A.B"_s, u"1.0"_s}};
+        QTest::newRow("spinner redraw before the header")
+            << u"   - \r   \\ \r"_s + QString(120, u' ') + u"\rName  Id   Version\r\n"_s
+                   + u"-----------------\r\nAbc   X.Y  1.0\r\n"_s
+            << Table{{u"Abc"_s, u"X.Y"_s, u"1.0"_s}};
+        QTest::newRow("rows end at the first blank line; hyphen lines are skipped")
+            << header + u"A        a.a        1\n--------------------\nB        b.b        2\n\n"_s
+                   + u"C        c.c        3\n"_s
+            << Table{{u"A"_s, u"a.a"_s, u"1"_s}, {u"B"_s, u"b.b"_s, u"2"_s}};
+        QTest::newRow("short row gives empty cells")
+            << header + u"A        a.a\n"_s << Table{{u"A"_s, u"a.a"_s, QString()}};
+        QTest::newRow("messages are no table")
+            << u"No installed package found matching input criteria.\r\n"_s << Table{};
+        QTest::newRow("empty output") << QString() << Table{};
+
+        // An id with a blank after a name that fills its column: one blank between them,
+        // the cut is right and must stay.
+        QTest::newRow("full name before an id with a blank")
+            << u"Name          Id               Version\n--------------------------------\n"_s
+                   + u"Winaero Tweak Winaero Tweaker_is1 1.60\n"_s
+            << Table{{u"Winaero Tweak"_s, u"Winaero Tweaker_is1"_s, u"1.60"_s}};
+        // winget gives the maqaf and a direction mark one cell each: the id stays whole.
+        QTest::newRow("maqaf counts one cell")
+            << u"Name       Id      Version\n--------------------\nתל־אביב    T.A     1.0\n"_s
+            << Table{{u"תל־אביב"_s, u"T.A"_s, u"1.0"_s}};
+        QTest::newRow("direction mark counts one cell")
+            << u"Name       Id      Version\n--------------------\n\u200Fשלום      S.L     1.0\n"_s
+            << Table{{u"\u200Fשלום"_s, u"S.L"_s, u"1.0"_s}};
+        // Combining marks outside U+0300–U+036F join their base cluster: no cell of their own.
+        QTest::newRow("combining marks outside the diacritics block")
+            << u"Nm  Id       Version\n--------------------\n\u0628\u0651\u064E\u0628  K.IIIIII 1.0\n"_s
+            << Table{{u"\u0628\u0651\u064E\u0628"_s, u"K.IIIIII"_s, u"1.0"_s}};
+        QTest::newRow("misaligned row keeps words whole when runs of blanks do not fit")
+            << u"Name                       Id             Version\n"_s
+                   + u"-------------------------------------------------\n"_s
+                   + u"**Messenger               9WZDNCRF0083 Unknown**\n"_s
+            << Table{{u"**Messenger"_s, u"9WZDNCRF0083"_s, u"Unknown**"_s}};
+    }
+    void cutsTables()
+    {
+        QFETCH(QString, text);
+        QFETCH(Table, expected);
+        QCOMPARE(parseTable(text), expected);
+        QCOMPARE(parseTable(crlf(text)), expected);
+    }
+
+    void sliceGivesOneCellPerStart()
+    {
+        QCOMPARE(sliceByCells(u"ab", {0, 5, 9}), (QStringList{u"ab"_s, QString(), QString()}));
+        // A wide character that starts one cell before a column stays on the left.
+        QCOMPARE(sliceByCells(u"abc中de", {0, 4}), (QStringList{u"abc中"_s, u"de"_s}));
+    }
+
+    // Real captures, read as a person reads them: (sample, row count, a row index, its cells).
+    void readsRealCaptures_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("list-01 first") << u"list-01.txt"_s << 7 << 0
+                                       << QStringList{u"Microsoft Support and Recovery Assistant"_s,
+                                                      u"339020b868450372"_s, u"17.0.4840.8"_s};
+        QTest::newRow("list-01 id with a blank")
+            << u"list-01.txt"_s << 7 << 3
+            << QStringList{u"Adobe AIR"_s, u"Adobe AIR"_s, u"32.0.0.125"_s};
+        QTest::newRow("list-01 full name")
+            << u"list-01.txt"_s << 7 << 5
+            << QStringList{u"CanonicalGroupLimited.Ubuntu20.04onWindows"_s,
+                           u"CanonicalGroupLimited.Ubuntu20.04onWindows_79rhkp1fndgsc"_s,
+                           u"2004.2021.222.0"_s};
+        QTest::newRow("list-01 full name before an id with blanks")
+            << u"list-01.txt"_s << 7 << 6
+            << QStringList{u"Cisco AnyConnect Secure Mobility Client"_s,
+                           u"Cisco AnyConnect Secure Mobility Client"_s, u"4.6.02074"_s};
+        QTest::newRow("list-02 cjk")
+            << u"list-02.txt"_s << 10 << 0
+            << QStringList{u"阿里云盘"_s, u"Alibaba.aDrive"_s, u"2.2.8"_s, u"winget"_s};
+        QTest::newRow("list-02 cjk and ®")
+            << u"list-02.txt"_s << 10 << 3
+            << QStringList{u"英特尔® 显卡控制中心"_s,
+                           u"AppUp.IntelGraphicsExperience_8j3eq9eme6ctt"_s, u"1.100.3370.0"_s,
+                           QString()};
+        QTest::newRow("list-02 truncated id")
+            << u"list-02.txt"_s << 10 << 7
+            << QStringList{u"Ubuntu"_s, u"CanonicalGroupLimited.UbuntuonWindows_79rhkp…"_s,
+                           u"2004.2021.825.0"_s, QString()};
+        QTest::newRow("list-03 truncated id")
+            << u"list-03.txt"_s << 8 << 1
+            << QStringList{u"AppInstallerCaller"_s, u"8b5526fe-0870-42b7-bde0-da8c4c7ea1aa_kw…"_s,
+                           u"1.0.7.0"_s, QString(), QString()};
+        QTest::newRow("list-03 available")
+            << u"list-03.txt"_s << 8 << 4
+            << QStringList{u"Git"_s, u"Git.Git"_s, u"2.31.0.0.1"_s, u"2.33.0.2"_s, u"winget"_s};
+        QTest::newRow("list-03 id with blanks")
+            << u"list-03.txt"_s << 8 << 7
+            << QStringList{u"Microsoft Edge Update"_s, u"Microsoft Edge Update"_s, u"1.3.151.27"_s,
+                           QString(), QString()};
+        QTest::newRow("list-05 msix id")
+            << u"list-05.txt"_s << 3 << 2
+            << QStringList{
+                   u"Windows Subsystem for Linux"_s,
+                   u"MSIX\\MicrosoftCorporationII.WindowsSubsystemForLinux_2.4.13.0_x64__8wekyb3d8bbwe"_s,
+                   u"2.4.13.0"_s, QString()};
+        QTest::newRow("list-08 stops at the blank line")
+            << u"list-08.txt"_s << 5 << 4
+            << QStringList{u"Creative Sound Blaster USB Audio Drivers Installer"_s,
+                           u"CtKsUSBDrvInst_is1"_s, u"1.0.03.02"_s, QString()};
+        QTest::newRow("list-08 japanese header")
+            << u"list-08.txt"_s << 5 << 0
+            << QStringList{u"7-Zip"_s, u"7zip.7zip"_s, u"21.07"_s, u"winget"_s};
+        QTest::newRow("list-10 spanish")
+            << u"list-10.txt"_s << 1 << 0
+            << QStringList{u"PowerShell Preview"_s, u"9P95ZZKTNRN4"_s, u"7.6.4.0"_s, u"msstore"_s};
+        QTest::newRow("list-12 cjk in a full name")
+            << u"list-12.txt"_s << 1 << 0
+            << QStringList{u"FFmpeg (GPL 静态编译版, 7.1 发布分支)"_s, u"BtbN.FFmpeg.GPL.7.1"_s,
+                           u"7.1-20250131"_s, u"7.1-20250228"_s, u"winget"_s};
+        QTest::newRow("search-01 match cell")
+            << u"search-01.txt"_s << 2 << 1
+            << QStringList{u"Vivaldi Snapshot"_s, u"VivaldiTechnologies.Vivaldi.Snapshot"_s,
+                           u"5.2.2617.2"_s, u"Command: vivaldi"_s, u"winget"_s};
+        QTest::newRow("search-01 empty match")
+            << u"search-01.txt"_s << 2 << 0
+            << QStringList{u"Vivaldi"_s, u"VivaldiTechnologies.Vivaldi"_s, u"5.2.2623.39"_s,
+                           QString(), u"winget"_s};
+        QTest::newRow("search-02 misaligned paste")
+            << u"search-02.txt"_s << 10 << 0
+            << QStringList{u"**Messenger"_s, u"9WZDNCRF0083"_s, u"Unknown**"_s};
+        QTest::newRow("search-02 store ids")
+            << u"search-02.txt"_s << 10 << 2
+            << QStringList{u"Chipper Messenger"_s, u"XPFFTX5NCMM73C"_s, u"Unknown"_s};
+        QTest::newRow("search-05 nothing found") << u"search-05.txt"_s << 0 << -1 << QStringList{};
+        QTest::newRow("install-07 is no table") << u"install-07.txt"_s << 0 << -1 << QStringList{};
+    }
+    void readsRealCaptures()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, rows);
+        QFETCH(int, row);
+        QFETCH(QStringList, cells);
+        const QString text = QString::fromUtf8(readSample(sample));
+        for (const QString &variant : {text, crlf(text)}) {
+            const Table table = parseTable(variant);
+            QCOMPARE(table.size(), rows);
+            if (row >= 0)
+                QCOMPARE(table.at(row), cells);
+        }
+    }
+
+    // Every id of an aligned real table lands whole: no row of these falls back.
+    void realIdsAreWhole_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("list-02") << u"list-02.txt"_s
+                                 << QStringList{u"Alibaba.aDrive"_s,
+                                                u"715AleksandrMaslov.MagicPods_vk1h99z2mpttm"_s,
+                                                u"AD2F1837.HPPrinterControl_v10z8vjag6ke6"_s,
+                                                u"AppUp.IntelGraphicsExperience_8j3eq9eme6ctt"_s,
+                                                u"AppUp.ThunderboltControlCenter_8j3eq9eme6ctt"_s,
+                                                u"B9ECED6F.ASUSPCAssistant_qmba6cd70vzyy"_s,
+                                                u"Bandisoft.Bandizip"_s,
+                                                u"CanonicalGroupLimited.UbuntuonWindows_79rhkp…"_s,
+                                                u"DTSInc.DTSAudioProcessing_t5j2fzbtdg37r"_s,
+                                                u"Docker.DockerDesktop"_s};
+        QTest::newRow("list-01")
+            << u"list-01.txt"_s
+            << QStringList{u"339020b868450372"_s,
+                           u"79d4859593898a7c"_s,
+                           u"ActiveTouchMeetingClient"_s,
+                           u"Adobe AIR"_s,
+                           u"Adobe Flash Player NPAPI"_s,
+                           u"CanonicalGroupLimited.Ubuntu20.04onWindows_79rhkp1fndgsc"_s,
+                           u"Cisco AnyConnect Secure Mobility Client"_s};
+        QTest::newRow("search-02")
+            << u"search-02.txt"_s
+            << QStringList{u"9WZDNCRF0083"_s, u"9NBLGGH5PBWT"_s, u"XPFFTX5NCMM73C"_s,
+                           u"9P28KPMR8L2Z"_s, u"9N738K5MLZCP"_s, u"XPFFZBJC8C4HJK"_s,
+                           u"9WZDNCRDCMQH"_s, u"9P5G8NMJ365L"_s, u"9NZ8CCCJ798N"_s,
+                           u"9N6J4MJPGTZB"_s};
+    }
+    void realIdsAreWhole()
+    {
+        QFETCH(QString, sample);
+        QFETCH(QStringList, ids);
+        QStringList found;
+        for (const QStringList &row : parseTable(QString::fromUtf8(readSample(sample))))
+            found << row.value(1);
+        QCOMPARE(found, ids);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTableParser)
+#include "tst_table_parser.moc"

@@ -1,0 +1,458 @@
+#include "await_task.h"
+#include "child_processes.h"
+#include "sim_machine.h"
+
+#include "platform/process_runner.h"
+#include "platform/run_result.h"
+#include "winget/exit_texts.h"
+#include "winget/winget.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace tolvane;
+using tolvane::test::awaitTask;
+using tolvane::test::SimMachine;
+
+namespace {
+
+Timings shortTimings()
+{
+    Timings timings;
+    timings.streamedRunLimit = 20s;
+    timings.drain = 100ms;
+    timings.installedCheckLimit = 20s;
+    return timings;
+}
+
+QJsonObject package(const QString &id, const QString &name, const QString &source,
+                    const QString &available, const QJsonObject &extra = {})
+{
+    QJsonObject p{{u"id"_s, id}, {u"name"_s, name}, {u"source"_s, source}};
+    if (!available.isEmpty())
+        p.insert(u"available"_s, available);
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        p.insert(it.key(), it.value());
+    return p;
+}
+
+QJsonObject installedAs(const QString &version, const QString &name)
+{
+    return {{u"installed"_s, QJsonObject{{u"version"_s, version}, {u"name"_s, name}}}};
+}
+
+QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"classic"_s)
+{
+    return {{u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s}, {u"era"_s, era}}},
+            {u"packages"_s, packages}};
+}
+
+// An executable script in `folder` named `name` that exits with `code`.
+void writeScript(const QString &folder, const QString &name, int code)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexit " + QByteArray::number(code) + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+struct Streamed
+{
+    qint64 code = 0;
+    QStringList lines;
+    QList<double> progress;
+};
+
+} // namespace
+
+class TestWinget : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A located winget on a machine with these packages.
+    std::unique_ptr<Winget> located(Timings timings = shortTimings())
+    {
+        auto winget = std::make_unique<Winget>(timings);
+        if (!awaitTask(winget->locate()))
+            qFatal("winsim's winget was not located");
+        return winget;
+    }
+    Streamed install(Winget &winget, const QString &id, const QString &source = u"winget"_s,
+                     std::optional<QString> extra = {}, std::optional<QString> override = {})
+    {
+        Streamed s;
+        s.code = awaitTask(winget.install(
+            id, source, extra, [&](const QString &line) { s.lines << line; },
+            [&](double f) { s.progress << f; }, override));
+        return s;
+    }
+    Streamed uninstall(Winget &winget, const QString &id)
+    {
+        Streamed s;
+        s.code = awaitTask(winget.uninstall(
+            id, [&](const QString &line) { s.lines << line; }, [&](double f) { s.progress << f; }));
+        return s;
+    }
+    QJsonObject packageState(const SimMachine &machine, const QString &id)
+    {
+        for (const QJsonValue &value : machine.state().value(u"packages").toArray()) {
+            if (value.toObject().value(u"id").toString() == id)
+                return value.toObject();
+        }
+        return {};
+    }
+    QStringList lastCallArgs(const SimMachine &machine)
+    {
+        QStringList args;
+        for (const QJsonValue &v : machine.calls().last().toObject().value(u"args").toArray())
+            args << v.toString();
+        return args;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { test::watchForAbandonedProcesses(); }
+    void cleanupTestCase() { QVERIFY(test::noChildProcessesLeft()); }
+
+    void locateTriesCandidatesInOrder()
+    {
+        SimMachine machine(machineWith({}));
+        // A broken winget ahead of the simulator's on PATH: `where` lists both.
+        const QString broken = machine.folder() + u"/broken"_s;
+        writeScript(broken, u"winget"_s, 1);
+        machine.setEnv("PATH", broken + u':' + qEnvironmentVariable("PATH"));
+        machine.setEnv("LOCALAPPDATA", std::nullopt);
+        Winget winget(shortTimings());
+        QVERIFY(awaitTask(winget.locate()));
+        QCOMPARE(*winget.path(), machine.simBin() + u"/winget"_s);
+        QCOMPARE(*winget.version(), u"v1.9.25200"_s); // CRLF trimmed
+    }
+
+    void locateFallsBackToLocalAppData()
+    {
+        QJsonObject state = machineWith({});
+        state.insert(u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}});
+        SimMachine machine(state);
+        const QString local = machine.folder() + u"/local"_s;
+        QDir().mkpath(local + u"/Microsoft/WindowsApps"_s);
+        const QString exe = local + u"/Microsoft/WindowsApps/winget.exe"_s;
+        QVERIFY(QFile::link(machine.simBin() + u"/winsim"_s, exe));
+        machine.setEnv("LOCALAPPDATA", local);
+        Winget winget(shortTimings());
+        QVERIFY(awaitTask(winget.locate()));
+        QCOMPARE(*winget.path(), exe);
+
+        // Once the executable is gone, presence cannot tell: Unknown, not Absent.
+        QFile::remove(exe);
+        QCOMPARE(awaitTask(winget.presence(u"Git.Git"_s)), Presence::Unknown);
+        QVERIFY(!awaitTask(winget.isInstalled(u"Git.Git"_s)));
+        QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(winget.run({u"list"_s})));
+    }
+
+    void locateFailsWithoutCandidates()
+    {
+        QJsonObject state = machineWith({});
+        state.insert(u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}});
+        SimMachine machine(state);
+        machine.setEnv("LOCALAPPDATA", std::nullopt);
+        Winget winget(shortTimings());
+        QVERIFY(!awaitTask(winget.locate()));
+        QVERIFY(!winget.path());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, awaitTask(winget.run({u"list"_s})));
+    }
+
+    void silentCandidateIsAcceptedWithEmptyVersion()
+    {
+        SimMachine machine(machineWith({}));
+        const QString quiet = machine.folder() + u"/quiet"_s;
+        writeScript(quiet, u"winget"_s, 0);
+        machine.setEnv("PATH", quiet + u':' + qEnvironmentVariable("PATH"));
+        Winget winget(shortTimings());
+        QVERIFY(awaitTask(winget.locate()));
+        QCOMPARE(*winget.path(), quiet + u"/winget"_s);
+        QCOMPARE(*winget.version(), QString());
+    }
+
+    void installedCombinesExportAndList()
+    {
+        SimMachine machine(machineWith({
+            package(u"7zip.7zip"_s, u"7-Zip"_s, u"winget"_s, u"24.09"_s,
+                    installedAs(u"23.01"_s, u"7-Zip 23.01 (x64)"_s)),
+            package(u"9NBLGGH42THS"_s, u"3D Viewer"_s, u"msstore"_s, u"7.2"_s,
+                    installedAs(u"7.2"_s, u"3D Viewer"_s)),
+            package(u"Adobe AIR"_s, u"Adobe AIR"_s, QString(), QString(),
+                    installedAs(u"32.0.0.125"_s, u"Adobe AIR"_s)),
+            package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s),
+        }));
+        const QString temp = machine.folder() + u"/tmp"_s;
+        QDir().mkpath(temp);
+        machine.setEnv("TMPDIR", temp);
+        auto winget = located();
+        machine.clearCalls();
+
+        // Two scans at once (mend: never the same export file).
+        auto first = winget->installed();
+        auto second = winget->installed();
+        const InstalledInfo a = awaitTask(std::move(first));
+        const InstalledInfo b = awaitTask(std::move(second));
+        for (const InstalledInfo &info : {a, b}) {
+            QCOMPARE(info.ids, (QStringList{u"7zip.7zip"_s, u"9nblggh42ths"_s, u"adobe air"_s}));
+            QCOMPARE(info.versionOf(u"7ZIP.7zip"_s), u"23.01"_s);
+            QCOMPARE(info.names.value(u"7zip.7zip"_s), u"7-Zip 23.01 (x64)"_s);
+            QCOMPARE(info.versionOf(u"Adobe AIR"_s), u"32.0.0.125"_s);
+            QVERIFY(!info.has(u"Git.Git"_s));
+            QCOMPARE(info.packages.size(), 2); // only the export file makes records
+            QCOMPARE(info.packages.at(0).name, u"7-Zip 23.01 (x64)"_s);
+            QCOMPARE(info.packages.at(1).source, u"msstore"_s);
+        }
+        QStringList files;
+        for (const QJsonValue &call : machine.calls()) {
+            const QJsonArray args = call.toObject().value(u"args").toArray();
+            if (args.at(0).toString() == u"export")
+                files << args.at(2).toString();
+        }
+        QCOMPARE(files.size(), 2);
+        QVERIFY(files.at(0) != files.at(1));
+        QVERIFY(QFileInfo(files.at(0)).fileName().startsWith(u"tolvane_export_"_s));
+        QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList()); // removed after use
+    }
+
+    void presenceKeepsUnknownApart()
+    {
+        SimMachine machine(machineWith({
+            package(u"Mozilla.Firefox"_s, u"Firefox"_s, u"winget"_s, u"133.0"_s,
+                    installedAs(u"133.0"_s, u"Mozilla Firefox (x64 en-US)"_s)),
+        }));
+        auto winget = located();
+        QCOMPARE(awaitTask(winget->presence(u"mozilla.firefox"_s)), Presence::Installed);
+        QVERIFY(awaitTask(winget->isInstalled(u"MOZILLA.FIREFOX"_s)));
+        QCOMPARE(awaitTask(winget->presence(u"Git.Git"_s)), Presence::Absent);
+        QVERIFY(!awaitTask(winget->isInstalled(u"Git.Git"_s)));
+        QCOMPARE(lastCallArgs(machine),
+                 (QStringList{u"list"_s, u"--id"_s, u"Git.Git"_s, u"-e"_s,
+                              u"--accept-source-agreements"_s, u"--disable-interactivity"_s}));
+    }
+
+    void isInstalledEndsTheChildAtItsLimit()
+    {
+        QJsonObject state = machineWith(
+            {package(u"A.B"_s, u"AB"_s, u"winget"_s, u"1.0"_s, installedAs(u"1.0"_s, u"AB"_s))});
+        SimMachine machine(state);
+        Timings timings = shortTimings();
+        timings.installedCheckLimit = 400ms;
+        auto winget = located(timings);
+        // Opening the sources now takes far longer than the limit.
+        QJsonObject slow = machine.state();
+        slow.insert(u"winget"_s, QJsonObject{{u"era"_s, u"classic"_s}, {u"openMs"_s, 60000}});
+        machine.setState(slow);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(awaitTask(winget->presence(u"A.B"_s)), Presence::Unknown);
+        QVERIFY(!awaitTask(winget->isInstalled(u"A.B"_s)));
+        QVERIFY(clock.elapsed() < 10'000);
+        QVERIFY(test::noChildProcessesLeft());
+    }
+
+    void searchReadsOneSource()
+    {
+        SimMachine machine(machineWith({
+            package(u"VideoLAN.VLC"_s, u"VLC media player"_s, u"winget"_s, u"3.0.21"_s),
+            package(u"XPDM1ZW6815MQM"_s, u"VLC"_s, u"msstore"_s, u"3.0"_s),
+        }));
+        auto winget = located();
+        const QList<WingetPackage> found = awaitTask(winget->search(u"vlc media"_s, u"winget"_s));
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found.at(0).id, u"VideoLAN.VLC"_s);
+        QCOMPARE(found.at(0).name, u"VLC media player"_s);
+        QCOMPARE(found.at(0).version, u"3.0.21"_s);
+        QCOMPARE(found.at(0).source, u"winget"_s);
+        QCOMPARE(lastCallArgs(machine),
+                 (QStringList{u"search"_s, u"vlc media"_s, u"--source"_s, u"winget"_s,
+                              u"--accept-source-agreements"_s, u"--disable-interactivity"_s}));
+        const QList<WingetPackage> store = awaitTask(winget->search(u"vlc"_s, u"msstore"_s));
+        QCOMPARE(store.size(), 1);
+        QCOMPARE(store.at(0).version, u"Unknown"_s);
+        QVERIFY(awaitTask(winget->search(u"nothing-like-this"_s, u"winget"_s)).isEmpty());
+    }
+
+    void installStreamsAndChangesTheMachine_data()
+    {
+        QTest::addColumn<QString>("era");
+        QTest::addColumn<bool>("progress");
+        QTest::newRow("classic") << u"classic"_s << true;
+        QTest::newRow("modern") << u"modern"_s << false;
+    }
+    void installStreamsAndChangesTheMachine()
+    {
+        QFETCH(QString, era);
+        QFETCH(bool, progress);
+        SimMachine machine(
+            machineWith({package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
+                                 {{u"install"_s, QJsonObject{{u"durationMs"_s, 400}}}})},
+                        era));
+        auto winget = located();
+        const Streamed s = install(*winget, u"Git.Git"_s, u"winget"_s, u"--scope machine"_s,
+                                   u" /S /D=C:\\Apps "_s);
+        QCOMPARE(s.code, 0);
+        QCOMPARE(s.lines.first(),
+                 u"> winget install --id Git.Git -e --source winget --accept-package-agreements "
+                 "--accept-source-agreements --silent --disable-interactivity --override "
+                 "\"/S /D=C:\\Apps\" --scope machine"_s);
+        QCOMPARE(lastCallArgs(machine).mid(10),
+                 (QStringList{u"--override"_s, u"/S /D=C:\\Apps"_s, u"--scope"_s, u"machine"_s}));
+        QVERIFY(s.lines.contains(u"Found Git [Git.Git] Version 2.47.1"_s));
+        QCOMPARE(s.lines.last(), u"Successfully installed"_s);
+        for (const QString &line : s.lines)
+            QVERIFY2(!line.contains(u'█') && !line.contains(u'▒'), qPrintable(line));
+        QCOMPARE(!s.progress.isEmpty(), progress);
+        if (progress) {
+            QCOMPARE(s.progress.last(), 1.0);
+            QVERIFY(std::is_sorted(s.progress.begin(), s.progress.end()));
+        }
+        QCOMPARE(packageState(machine, u"Git.Git"_s)
+                     .value(u"installed")
+                     .toObject()
+                     .value(u"version")
+                     .toString(),
+                 u"2.47.1"_s);
+        QVERIFY(awaitTask(winget->isInstalled(u"git.git"_s)));
+    }
+
+    // Every outcome the queue must tell apart.
+    void installOutcomes_data()
+    {
+        QTest::addColumn<QJsonObject>("pkg");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<bool>("installedAfter");
+        QTest::addColumn<QString>("lastLine");
+        const auto behaving = [](const QJsonObject &install) {
+            return package(u"A.B"_s, u"AB"_s, u"winget"_s, u"2.0"_s, {{u"install"_s, install}});
+        };
+        QTest::newRow("not in the source")
+            << behaving({}) << u"No.Such"_s << QString() << qint64(0x8A150014) << false
+            << u"No package found matching input criteria."_s;
+        QTest::newRow("installer failed")
+            << behaving({{u"installerExitCode"_s, 1603}}) << u"A.B"_s << QString()
+            << qint64(0x8A150006) << false << u"Installer failed with exit code: 1603"_s;
+        QTest::newRow("failed but installed")
+            << behaving({{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}) << u"A.B"_s
+            << QString() << qint64(0x8A150006) << true
+            << u"Installer failed with exit code: 1603"_s;
+        QTest::newRow("restart required")
+            << behaving({{u"installerExitCode"_s, 3010}}) << u"A.B"_s << QString()
+            << qint64(0x8A150109) << true
+            << u"Successfully installed. Restart your PC to finish installation."_s;
+        QTest::newRow("hash mismatch")
+            << behaving({{u"hashMismatch"_s, true}}) << u"A.B"_s << QString() << qint64(0x8A150011)
+            << false
+            << u"Installer hash does not match; this cannot be overridden when running as admin"_s;
+        QTest::newRow("cancelled")
+            << behaving({{u"exitCode"_s, u"0x800704C7"_s}}) << u"A.B"_s << QString()
+            << qint64(0x800704C7) << false << u"Successfully installed"_s;
+        QJsonObject current
+            = package(u"A.B"_s, u"AB"_s, u"winget"_s, u"2.0"_s, installedAs(u"2.0"_s, u"AB"_s));
+        QTest::newRow("already installed, no update")
+            << current << u"A.B"_s << QString() << qint64(0x8A15002B) << true
+            << u"No newer package versions are available from the configured sources."_s;
+        QTest::newRow("already installed, no upgrade")
+            << current << u"A.B"_s << u"--no-upgrade"_s << qint64(0x8A150061) << true
+            << u"A package version is already installed. Installation cancelled."_s;
+        QTest::newRow("unknown argument")
+            << behaving({}) << u"A.B"_s << u"--bogus"_s << qint64(0x8A150002) << false
+            << u"Argument name was not recognized for the current command: '--bogus'"_s;
+    }
+    void installOutcomes()
+    {
+        QFETCH(QJsonObject, pkg);
+        QFETCH(QString, id);
+        QFETCH(QString, extra);
+        QFETCH(qint64, code);
+        QFETCH(bool, installedAfter);
+        QFETCH(QString, lastLine);
+        SimMachine machine(machineWith({pkg}));
+        auto winget = located();
+        const Streamed s = install(*winget, id, u"winget"_s,
+                                   extra.isEmpty() ? std::nullopt : std::optional(extra));
+        QCOMPARE(quint32(s.code), quint32(code));
+        QCOMPARE(s.lines.last(), lastLine);
+        QCOMPARE(awaitTask(winget->isInstalled(u"A.B"_s)), installedAfter);
+    }
+
+    void hangingInstallIsKilledAtTheLimit()
+    {
+        SimMachine machine(
+            machineWith({package(u"A.B"_s, u"AB"_s, u"winget"_s, u"2.0"_s,
+                                 {{u"install"_s, QJsonObject{{u"hang"_s, true}}}})}));
+        Timings timings = shortTimings();
+        timings.streamedRunLimit = 800ms;
+        auto winget = located(timings);
+        const Streamed s = install(*winget, u"A.B"_s);
+        QCOMPARE(s.code, kExitTimedOut);
+        QCOMPARE(s.lines.last(), u"פסק זמן (20 דקות) – winget נעצר"_s);
+        QVERIFY(s.lines.contains(u"Starting package install..."_s));
+        QCOMPARE(describeExitCode(s.code), u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s);
+        QVERIFY(test::noChildProcessesLeft());
+    }
+
+    void streamedRunOfAQuietChild()
+    {
+        SimMachine machine(machineWith({}));
+        Winget winget(shortTimings());
+        QStringList lines;
+        const qint64 code = awaitTask(winget.runStreamed(
+            machine.simBin() + u"/winsim"_s, {u"exit"_s, u"0x8A150109"_s},
+            [&](const QString &line) { lines << line; }, [](double) {}));
+        QCOMPARE(quint32(code), 0x8A150109u);
+        QVERIFY(lines.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(
+            ProcessStartError, awaitTask(winget.runStreamed(u"no-such-program-xyz"_s, {}, {}, {})));
+    }
+
+    void uninstallOutcomes_data()
+    {
+        QTest::addColumn<QJsonObject>("behaviour");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("code");
+        QTest::addColumn<Presence>("after");
+        QTest::newRow("removed") << QJsonObject{} << u"A.B"_s << qint64(0) << Presence::Absent;
+        QTest::newRow("not installed")
+            << QJsonObject{} << u"C.D"_s << qint64(0x8A150014) << Presence::Absent;
+        QTest::newRow("uninstaller failed")
+            << QJsonObject{{u"uninstallerExitCode"_s, 1603}} << u"A.B"_s << qint64(0x8A150030)
+            << Presence::Installed;
+        QTest::newRow("leaves the program behind") << QJsonObject{{u"leavesInstalled"_s, true}}
+                                                   << u"A.B"_s << qint64(0) << Presence::Installed;
+        QTest::newRow("restart required") << QJsonObject{{u"uninstallerExitCode"_s, 3010}}
+                                          << u"A.B"_s << qint64(0x8A150109) << Presence::Absent;
+    }
+    void uninstallOutcomes()
+    {
+        QFETCH(QJsonObject, behaviour);
+        QFETCH(QString, id);
+        QFETCH(qint64, code);
+        QFETCH(Presence, after);
+        QJsonObject extra = installedAs(u"1.0"_s, u"AB 1.0"_s);
+        extra.insert(u"uninstall"_s, behaviour);
+        SimMachine machine(machineWith({package(u"A.B"_s, u"AB"_s, u"winget"_s, u"1.0"_s, extra)}));
+        auto winget = located();
+        const Streamed s = uninstall(*winget, id);
+        QCOMPARE(quint32(s.code), quint32(code));
+        QCOMPARE(s.lines.first(), u"> winget uninstall --id "_s + id
+                                      + u" -e --accept-source-agreements --silent "
+                                        "--disable-interactivity"_s);
+        QCOMPARE(awaitTask(winget->presence(id)), after);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinget)
+#include "tst_winget.moc"
