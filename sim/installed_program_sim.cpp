@@ -1,10 +1,12 @@
 // Executables of installed packages (links to winsim on the drive). One that an uninstall
 // entry's command line names is that entry's uninstaller and acts by its technology; any other
-// is a program of the package, which here starts and ends at once.
+// is a program of the package, which here starts and ends at once (AnyDesk.exe, which removes
+// itself, aside).
 #include "console.h"
 #include "tools.h"
 #include "uninstall_registry.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace winsim {
@@ -60,7 +62,12 @@ qint64 runInstalledProgram(Machine &machine, const QString &hostProgram, const Q
         printErrLine(u"%1: not simulated"_s.arg(hostProgram));
         return 1;
     }
-    const std::optional<ArpRecord> record = entryStartingThis(machine, package, windowsPath);
+    std::optional<ArpRecord> record = entryStartingThis(machine, package, windowsPath);
+    // AnyDesk's removal is built into the program itself, registered or not.
+    if (!record
+        && QFileInfo(hostProgram).fileName().compare(u"AnyDesk.exe", Qt::CaseInsensitive) == 0)
+        record = ArpRecord{
+            package, QJsonObject{{u"uninstaller"_s, QJsonObject{{u"technology"_s, u"anydesk"_s}}}}};
     if (!record)
         return 0;
     const QJsonObject how = record->entry.value(u"uninstaller").toObject();

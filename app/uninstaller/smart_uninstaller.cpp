@@ -1,0 +1,170 @@
+#include "uninstaller/smart_uninstaller.h"
+
+#include "uninstaller/arp_reader.h"
+#include "uninstaller/split_command_line.h"
+#include "uninstaller/uninstall_strategies.h"
+#include "uninstaller/uninstaller_texts.h"
+#include "winget/table_parser.h"
+
+#include <QCoroTimer>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace tolvane {
+
+using namespace Qt::StringLiterals;
+namespace texts = uninstaller_texts;
+
+QStringList SmartUninstaller::defaultAnyDeskLocations()
+{
+    return {u"C:\\Program Files (x86)\\AnyDesk\\AnyDesk.exe"_s,
+            u"C:\\Program Files\\AnyDesk\\AnyDesk.exe"_s};
+}
+
+SmartUninstaller::SmartUninstaller(Winget &winget, QStringList anyDeskLocations)
+    : m_winget(winget)
+    , m_anyDeskLocations(std::move(anyDeskLocations))
+{
+}
+
+QCoro::Task<qint64> SmartUninstaller::runLine(QStringList command, QString label)
+{
+    m_onLine(u'[' + label + u"] "_s + displayCommand(command));
+    try {
+        co_return co_await m_winget.runStreamed(command.first(), command.mid(1), m_onLine,
+                                                m_onProgress);
+    } catch (const std::exception &error) {
+        m_onLine(QString::fromUtf16(texts::kRunError).arg(label, QString::fromUtf8(error.what())));
+    }
+    co_return qint64(-1);
+}
+
+QCoro::Task<bool> SmartUninstaller::gone(std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        // Only winget's real answer counts: a check that failed says nothing about the program.
+        if (co_await m_winget.presence(m_id) == Presence::Absent)
+            co_return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            co_return false;
+        co_await QCoro::sleepFor(m_winget.timings().gonePollInterval);
+    }
+}
+
+QCoro::Task<std::optional<QString>> SmartUninstaller::wingetName(QString id)
+{
+    if (!m_winget.path())
+        co_return std::nullopt;
+    const QStringList arguments{u"list"_s,
+                                u"--id"_s,
+                                id,
+                                u"-e"_s,
+                                u"--disable-interactivity"_s,
+                                u"--accept-source-agreements"_s};
+    RunResult result;
+    try {
+        result = co_await m_winget.run(arguments);
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    for (const QStringList &row : parseTable(result.stdOut)) {
+        if (row.size() >= 2 && row.at(1).compare(id, Qt::CaseInsensitive) == 0)
+            co_return row.at(0);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ArpEntry>> SmartUninstaller::findEntry(QString id, QString name,
+                                                                 QList<ArpEntry> entries)
+{
+    if (entries.isEmpty())
+        co_return std::nullopt;
+    const std::optional<QString> shown = co_await wingetName(id);
+    co_return matchArpEntry(entries, shown, name);
+}
+
+QCoro::Task<bool> SmartUninstaller::tryCustomCommand(QString commandLine)
+{
+    const qint64 code
+        = co_await runLine(splitCommandLine(commandLine), QString::fromUtf16(texts::kCustomLabel));
+    if (co_await gone(m_winget.timings().goneWaitCustom))
+        co_return true;
+    m_onLine(QString::fromUtf16(texts::kCustomFailed).arg(code));
+    co_return false;
+}
+
+QCoro::Task<bool> SmartUninstaller::tryAnyDesk(std::optional<ArpEntry> entry)
+{
+    const QStringList candidates = anyDeskCandidates(entry, m_anyDeskLocations);
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [](const QString &path) { return QFileInfo(path).isFile(); });
+    if (found == candidates.end())
+        co_return false;
+    const QStringList command{*found, u"--remove"_s, u"--silent"_s};
+    co_await runLine(command, u"AnyDesk"_s);
+    if (co_await gone(m_winget.timings().goneWaitCustom))
+        co_return true;
+    m_onLine(QString::fromUtf16(texts::kAnyDeskFailed));
+    co_return false;
+}
+
+QCoro::Task<bool> SmartUninstaller::tryRegistry(ArpEntry entry)
+{
+    const std::optional<UninstallCommand> chosen = registryCommand(entry);
+    if (!chosen)
+        co_return false;
+    const qint64 code = co_await runLine(chosen->command, chosen->label);
+    if (co_await gone(m_winget.timings().goneWaitRegistry))
+        co_return true;
+    m_onLine(QString::fromUtf16(texts::kRegistryFailed).arg(chosen->label, QString::number(code)));
+    co_return false;
+}
+
+QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCommand, QString id,
+                                                QString name, LineHandler onLine,
+                                                ProgressHandler onProgress)
+{
+    m_id = id;
+    m_onLine = std::move(onLine);
+    m_onProgress = std::move(onProgress);
+
+    // g++ 12 cannot have co_await inside && or ?:, hence the plain steps.
+    if (customCommand && !customCommand->trimmed().isEmpty()) {
+        if (co_await tryCustomCommand(*customCommand))
+            co_return qint64(0);
+    }
+
+    const QList<ArpEntry> entries = co_await readArp();
+    const std::optional<ArpEntry> entry = co_await findEntry(id, name, entries);
+    if (entry) {
+        m_onLine(
+            QString::fromUtf16(texts::kFoundInRegistry).arg(entry->displayName, entry->keyName));
+    }
+
+    if (id.toLower() == u"anydesk.anydesk") {
+        if (co_await tryAnyDesk(entry))
+            co_return qint64(0);
+    }
+    if (entry) {
+        if (co_await tryRegistry(*entry))
+            co_return qint64(0);
+    }
+
+    const qint64 wingetCode = co_await m_winget.uninstall(id, m_onLine, m_onProgress);
+    if (co_await gone(m_winget.timings().goneWaitWinget))
+        co_return qint64(0);
+
+    std::optional<UninstallCommand> nsis;
+    if (entry)
+        nsis = nsisCommand(*entry);
+    if (nsis) {
+        co_await runLine(nsis->command, nsis->label);
+        if (co_await gone(m_winget.timings().goneWaitRegistry))
+            co_return qint64(0);
+    }
+    co_return wingetCode == 0 ? qint64(1) : wingetCode;
+}
+
+} // namespace tolvane

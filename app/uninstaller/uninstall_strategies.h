@@ -1,0 +1,51 @@
+#pragma once
+
+#include "uninstaller/arp_entry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tolvane {
+
+// The choices of the uninstall chain that depend only on the registry entry: which command each
+// strategy starts. SmartUninstaller runs them.
+
+// A command to start (program first) and the label its messages carry.
+struct UninstallCommand
+{
+    QString label;
+    QStringList command;
+};
+
+// The first product code in braces ("{" 36 hexadecimal digits or hyphens "}") in the key name,
+// else in the uninstall string.
+std::optional<QString> productCode(const ArpEntry &entry);
+
+// The one registry strategy for the entry, in this order of preference: its quiet command
+// (Inno Setup's unins000.exe gets its silent switches added where missing), Windows Installer
+// by product code, Inno Setup's uninstaller with its silent switches. None when no strategy fits
+// or the uninstall string gives no program.
+std::optional<UninstallCommand> registryCommand(const ArpEntry &entry);
+
+// NSIS's silent switch on the uninstall string, unless that is empty or calls msiexec.
+std::optional<UninstallCommand> nsisCommand(const ArpEntry &entry);
+
+// Where AnyDesk's own executable may be, in order: in the entry's install folder, the program
+// of its uninstall string, then the well-known locations.
+QStringList anyDeskCandidates(const std::optional<ArpEntry> &entry,
+                              const QStringList &wellKnownLocations);
+
+// The registry entry of a program: the one named exactly as winget lists it, or the only one
+// whose name begins with what is left of a name winget cut short with "…"; else the only one
+// whose name contains the list name (any case).
+std::optional<ArpEntry> matchArpEntry(const QList<ArpEntry> &entries,
+                                      const std::optional<QString> &wingetName,
+                                      const QString &listName);
+
+// A command as shown in the messages: elements joined with blanks, those with a blank quoted.
+QString displayCommand(const QStringList &command);
+
+} // namespace tolvane

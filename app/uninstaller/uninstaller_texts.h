@@ -1,0 +1,22 @@
+#pragma once
+
+// The uninstaller's messages to the queue's line callback (the queue logs them and shows them
+// as the program's status), word for word. %1, %2: the values named beside each.
+
+namespace tolvane::uninstaller_texts {
+
+// The label of the user's own uninstall command ("custom command").
+inline constexpr char16_t kCustomLabel[] = u"פקודה מותאמת";
+// %1 the exit code: the custom command did not remove it, going on with other methods.
+inline constexpr char16_t kCustomFailed[]
+    = u"הפקודה המותאמת לא הסירה (קוד %1) – ממשיך לשיטות אחרות";
+// %1 displayName, %2 keyName: found in the registry.
+inline constexpr char16_t kFoundInRegistry[] = u"נמצא ברישום: %1 [%2]";
+// AnyDesk --remove did not remove it, going on.
+inline constexpr char16_t kAnyDeskFailed[] = u"AnyDesk --remove לא הסיר – ממשיך";
+// %1 label, %2 exit code: was not removed, going on to winget.
+inline constexpr char16_t kRegistryFailed[] = u"[%1] לא הוסרה (קוד %2) – ממשיך ל-winget";
+// %1 label, %2 the failure's text: error.
+inline constexpr char16_t kRunError[] = u"[%1] שגיאה: %2";
+
+} // namespace tolvane::uninstaller_texts
