@@ -1,5 +1,6 @@
 #include "ui/page_header.h"
 
+#include "ui/set_shown.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 
@@ -24,7 +25,7 @@ PageHeader2::PageHeader2(const QString &title, const QString &subtitle,
     m_subtitle->setPixelFont(kBodySize);
     m_subtitle->setSecondary(true);
     m_subtitle->setElided(true);
-    m_subtitle->setVisible(!subtitle.isEmpty());
+    setShown(m_subtitle, !subtitle.isEmpty());
 
     auto *text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +50,7 @@ void PageHeader2::setTitle(const QString &title)
 void PageHeader2::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
-    m_subtitle->setVisible(!subtitle.isEmpty());
+    setShown(m_subtitle, !subtitle.isEmpty());
 }
 
 } // namespace tolvane

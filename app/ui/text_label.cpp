@@ -46,6 +46,12 @@ Qt::LayoutDirection TextLabel::textDirection() const
     return m_byContent ? dirOf(text()) : layoutDirection();
 }
 
+void TextLabel::setAlignToInterface(bool toInterface)
+{
+    m_alignToInterface = toInterface;
+    update();
+}
+
 void TextLabel::setElided(bool elided)
 {
     m_elided = elided;
@@ -85,7 +91,8 @@ void TextLabel::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = textDirection();
     // Vertical placement as the label's alignment says; horizontal always at the start side of
     // the paragraph's own direction.
-    int flags = leadingAlignment(direction) | (alignment() & Qt::AlignVertical_Mask);
+    int flags = leadingAlignment(m_alignToInterface ? layoutDirection() : direction)
+                | (alignment() & Qt::AlignVertical_Mask);
     if (!(alignment() & Qt::AlignVertical_Mask))
         flags |= Qt::AlignVCenter;
     if (alignment() & Qt::AlignHCenter)

@@ -33,6 +33,9 @@ public:
     void setTextDirection(Qt::LayoutDirection direction);
     // The paragraph direction now in effect.
     Qt::LayoutDirection textDirection() const;
+    // The text starts at the interface's start side whatever its own direction (a path, left
+    // to right, in the right-aligned header); by default it starts at its direction's start.
+    void setAlignToInterface(bool toInterface);
 
     void setElided(bool elided);
     bool isElided() const { return m_elided; }
@@ -52,6 +55,7 @@ protected:
 private:
     bool m_byContent = false;
     std::optional<Qt::LayoutDirection> m_fixed;
+    bool m_alignToInterface = false;
     bool m_elided = false;
     bool m_secondary = false;
 };

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+// The window's own texts, in one place so that they can be checked word for word.
+namespace tolvane::uitext {
+
+using namespace Qt::StringLiterals;
+
+inline const QString appTitle = u"מתקין תוכנות"_s;
+inline const QString appSubtitle = u"Store + winget"_s;
+
+// Navigation pane
+inline const QString navApps = u"התוכנות שלי"_s;
+inline const QString navInstalled = u"מותקנות"_s;
+inline const QString navSearch = u"חיפוש בחנות"_s;
+inline const QString navQueue = u"תור התקנה"_s;
+inline const QString navLog = u"יומן"_s;
+inline const QString categoriesHeading = u"קטגוריות"_s;
+inline const QString newCategory = u"קטגוריה חדשה"_s;
+inline const QString manageCategoriesTip = u"ניהול קטגוריות (שם, סמל, סדר, מחיקה)"_s;
+
+// Status chip
+inline const QString locatingWinget = u"מאתר את winget..."_s;
+inline const QString chipWingetPrefix = u"winget "_s;
+inline const QString chipAdmin = u" · מנהל"_s;
+inline const QString chipNoAdmin = u" · ללא מנהל"_s;
+inline const QString chipWingetMissing = u"winget לא נמצא"_s;
+
+// Missing-winget bar
+inline const QString wingetMissingTitle = u"winget לא נמצא במחשב"_s;
+inline const QString wingetMissingText
+    = u"כדי לחפש ולהתקין צריך את \"App Installer\" של מיקרוסופט. התקן אותו מהחנות ואז הפעל מחדש את התוכנה."_s;
+inline const QString openAppInstaller = u"פתח את App Installer בחנות"_s;
+
+// Start-up error bar: the step's error follows, as the log has it.
+inline const QString startupFailedTitle = u"שגיאה בהפעלה"_s;
+
+// Queue status label
+inline const QString statusWaiting = u"ממתינה"_s;
+inline const QString statusInstalling = u"מתקינה"_s;
+inline const QString statusRemoving = u"מסירה"_s;
+inline const QString statusDone = u"הושלמה"_s;
+inline const QString statusRemoved = u"הוסרה"_s;
+inline const QString statusFailed = u"נכשלה ("_s;
+inline const QString statusSkipped = u"דולגה"_s;
+
+// Log page
+inline const QString logTitle = u"יומן"_s;
+inline const QString copy = u"העתק"_s;
+inline const QString openFolder = u"פתח תיקייה"_s;
+
+// Category dialogs
+inline const QString manageCategories = u"ניהול קטגוריות"_s;
+inline const QString close = u"סגור"_s;
+inline const QString editCategory = u"עריכת קטגוריה"_s;
+inline const QString nameLabel = u"שם"_s;
+inline const QString namePlaceholder = u"למשל: כלים לעבודה"_s;
+inline const QString iconLabel = u"סמל"_s;
+inline const QString cancel = u"ביטול"_s;
+inline const QString add = u"הוסף"_s;
+inline const QString save = u"שמור"_s;
+inline const QString deleteCategoryTitle = u"למחוק את הקטגוריה "_s;
+inline const QString deleteCategoryMoved = u" תוכנות שבקטגוריה יועברו ל"_s;
+inline const QString generalQuoted = u"\"כללי\""_s;
+inline const QString nothingRemoved = u". שום תוכנה לא תוסר מהמחשב."_s;
+inline const QString categoryEmpty = u"הקטגוריה ריקה."_s;
+inline const QString deleteButton = u"מחק"_s;
+
+} // namespace tolvane::uitext

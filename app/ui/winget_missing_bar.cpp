@@ -1,0 +1,77 @@
+#include "ui/winget_missing_bar.h"
+
+#include "platform/process_runner.h"
+#include "state/app_state.h"
+#include "ui/info_bar.h"
+#include "ui/set_shown.h"
+#include "ui/state_observer.h"
+#include "ui/ui_texts.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane {
+
+namespace {
+
+// Bars stand under the header, aligned with the page's content.
+QVBoxLayout *barLayout(QWidget *holder)
+{
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(28, 0, 28, 12);
+    return layout;
+}
+
+} // namespace
+
+WingetMissingBar::WingetMissingBar(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_bar(new InfoBar(uitext::wingetMissingTitle, uitext::wingetMissingText))
+{
+    setObjectName(u"wingetMissingBar"_s);
+    barLayout(this)->addWidget(m_bar);
+    QPushButton *open = m_bar->addAction(uitext::openAppInstaller);
+    open->setObjectName(u"openAppInstallerButton"_s);
+    connect(open, &QPushButton::clicked, this, &WingetMissingBar::openAppInstallerInStore);
+    new StateObserver(state, this, [this] { refresh(); });
+    refresh();
+}
+
+void WingetMissingBar::refresh()
+{
+    setShown(this, !m_state.initializing && !m_state.wingetFound);
+}
+
+void WingetMissingBar::openAppInstallerInStore()
+{
+    // cmd's start takes its first quoted argument as a window title: hence the empty one.
+    startDetached(u"cmd"_s, {u"/c"_s, u"start"_s, QString(), kAppInstallerStoreLink});
+}
+
+WingetMissingBar *wingetMissingBar(AppState &state, QWidget *parent)
+{
+    return new WingetMissingBar(state, parent);
+}
+
+StartupErrorBar::StartupErrorBar(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_bar(new InfoBar(uitext::startupFailedTitle, QString()))
+{
+    setObjectName(u"startupErrorBar"_s);
+    barLayout(this)->addWidget(m_bar);
+    new StateObserver(state, this, [this] { refresh(); });
+    refresh();
+}
+
+void StartupErrorBar::refresh()
+{
+    if (m_state.startupError)
+        m_bar->setMessage(*m_state.startupError);
+    setShown(this, m_state.startupError.has_value());
+}
+
+} // namespace tolvane
