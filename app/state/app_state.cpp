@@ -101,6 +101,7 @@ QCoro::Task<> AppState::init()
     } catch (const std::exception &error) {
         reportStartupFailure(QString::fromUtf8(error.what()));
     }
+    co_await refreshInstalled(); // does nothing without winget; never throws
 
     // A failed step must not leave the window waiting for a start-up that has ended.
     if (startupError)

@@ -1,0 +1,85 @@
+// AppState: bringing the installed state of the list up to date, and locating the installed
+// programs' executables behind it.
+#include "state/app_state.h"
+
+#include "state/install_texts.h"
+
+#include <QCoroSignal>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane {
+
+QCoro::Task<> AppState::refreshInstalled()
+{
+    if (!wingetFound || scanning)
+        co_return;
+    scanning = true;
+    for (const auto &entry : std::as_const(apps))
+        entry->installed.reset();
+    announce();
+
+    try {
+        const InstalledInfo scan = co_await winget.installed();
+        // The list as it is now: entries added while the scan ran get their answer too.
+        for (const auto &entry : std::as_const(apps)) {
+            const QString id = entry->id.toLower();
+            entry->installed = scan.idSet.contains(id);
+            entry->installedVersion = scan.versionOf(id);
+        }
+        lastScan = QDateTime::currentDateTime();
+        installedNames = scan.names;
+        installedPkgs = scan.packages;
+        launchCache.clear(); // the answers and the inventory scan behind them
+        startResolveInstalled();
+        log(texts::scanned.arg(scan.ids.size()));
+    } catch (const std::exception &error) {
+        log(texts::scanFailed + QString::fromUtf8(error.what()));
+    }
+    scanning = false;
+    announce();
+}
+
+void AppState::startResolveInstalled()
+{
+    // On the next turn of the event loop, so that the scan has ended (and logged) first and its
+    // caller is not held up by the start of the inventory scan.
+    ++m_resolvePasses;
+    QTimer::singleShot(0, this, [this] { resolveInstalled(); });
+}
+
+QCoro::Task<> AppState::resolveInstalled()
+{
+    QList<std::shared_ptr<AppEntry>> snapshot;
+    for (const auto &entry : std::as_const(apps)) {
+        if (entry->installed.value_or(false))
+            snapshot.append(entry);
+    }
+    try {
+        // One after another: the first resolution starts the inventory scan, the others share it.
+        for (const auto &entry : std::as_const(snapshot))
+            co_await resolveLaunchFor(entry);
+        const QHash<QString, LaunchInfo> &answers = launchCache.answers();
+        const auto found = std::count_if(answers.cbegin(), answers.cend(),
+                                         [](const LaunchInfo &info) { return info.target; });
+        log(texts::launchTargetsFound.arg(found).arg(answers.size()));
+    } catch (const std::exception &) {
+        // A failed resolution (the inventory could not be scanned) drops the rest of this pass
+        // and its log line; the next scan starts afresh.
+    }
+    --m_resolvePasses;
+    announce();
+}
+
+QCoro::Task<> AppState::backgroundWorkDone()
+{
+    while (m_resolvePasses > 0)
+        co_await qCoro(this, &AppState::changed);
+}
+
+} // namespace tolvane
