@@ -28,7 +28,10 @@ QCoro::Task<int> runArpCommand(QStringList arguments)
                                    {u"windowsInstaller"_s, entry.windowsInstaller},
                                    {u"innoSetup"_s, entry.innoSetup}});
     }
-    printOut(QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented)).trimmed());
+    printOut(
+        entries.isEmpty()
+            ? u"[]"_s
+            : QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented)).trimmed());
     co_return 0;
 }
 
