@@ -29,30 +29,33 @@ std::optional<QString> AppEntry::effectiveOverride() const
 
 AppEntry AppEntry::fromJson(const QJsonObject &object)
 {
-    const QString what = u"program"_s;
     AppEntry entry;
-    entry.id = json::requiredText(object, u"id"_s, what);
-    const QString named = what + u" \""_s + entry.id + u'"';
-    entry.name = json::text(object, u"name"_s, entry.id, named);
-    entry.source = json::text(object, u"source"_s, u"winget"_s, named);
-    entry.selected = json::boolean(object, u"selected"_s, false, named);
-    entry.override = json::optionalText(object, u"override"_s, named);
-    if (!entry.override)
-        entry.override = json::optionalText(object, u"installOverride"_s, named);
-    entry.installArgs = json::optionalText(object, u"installArgs"_s, named);
-    entry.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s, named);
-    entry.category = json::text(object, u"category"_s, u"general"_s, named);
+    entry.id = json::requiredText(object, u"id"_s);
+    try {
+        entry.name = json::text(object, u"name"_s, entry.id);
+        entry.source = json::text(object, u"source"_s, u"winget"_s);
+        entry.selected = json::boolean(object, u"selected"_s, false);
+        entry.override = json::optionalText(object, u"override"_s);
+        if (!entry.override)
+            entry.override = json::optionalText(object, u"installOverride"_s);
+        entry.installArgs = json::optionalText(object, u"installArgs"_s);
+        entry.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
+        entry.category = json::text(object, u"category"_s, u"general"_s);
+    } catch (const ListFormatError &error) {
+        throw ListFormatError(u"program \""_s + entry.id + u"\": "_s
+                              + QString::fromUtf8(error.what()));
+    }
     return entry;
 }
 
 JsonMembers AppEntry::toJson() const
 {
-    JsonMembers members = {
-        {u"id"_s, id},
-        {u"name"_s, name},
-        {u"source"_s, source},
-        {u"selected"_s, selected},
-    };
+    JsonMembers members;
+    members.reserve(8);
+    members.append({u"id"_s, id});
+    members.append({u"name"_s, name});
+    members.append({u"source"_s, source});
+    members.append({u"selected"_s, selected});
     if (override)
         members.append({u"override"_s, *override});
     if (installArgs)

@@ -7,10 +7,14 @@ namespace tolvane {
 Category Category::fromJson(const QJsonObject &object)
 {
     Category category;
-    category.id = json::requiredText(object, u"id"_s, u"category"_s);
-    const QString named = u"category \""_s + category.id + u'"';
-    category.name = json::text(object, u"name"_s, category.id, named);
-    category.icon = json::text(object, u"icon"_s, u"folder"_s, named);
+    category.id = json::requiredText(object, u"id"_s);
+    try {
+        category.name = json::text(object, u"name"_s, category.id);
+        category.icon = json::text(object, u"icon"_s, u"folder"_s);
+    } catch (const ListFormatError &error) {
+        throw ListFormatError(u"category \""_s + category.id + u"\": "_s
+                              + QString::fromUtf8(error.what()));
+    }
     return category;
 }
 

@@ -24,10 +24,9 @@ const char *typeName(const QJsonValue &value)
     }
 }
 
-[[noreturn]] void wrongType(const QString &what, const QString &key, const QJsonValue &value,
-                            const char *expected)
+[[noreturn]] void wrongType(const QString &key, const QJsonValue &value, const char *expected)
 {
-    throw ListFormatError(what + u": \""_s + key + u"\" is "_s + QString::fromUtf8(typeName(value))
+    throw ListFormatError(u'"' + key + u"\" is "_s + QString::fromUtf8(typeName(value))
                           + u", not "_s + QString::fromUtf8(expected));
 }
 
@@ -38,40 +37,40 @@ bool missing(const QJsonValue &value)
 
 } // namespace
 
-QString text(const QJsonObject &object, const QString &key, const QString &fallback,
-             const QString &what)
+QString text(const QJsonObject &object, const QString &key, const QString &fallback)
 {
     const QJsonValue value = object.value(key);
     if (missing(value))
         return fallback;
     if (!value.isString())
-        wrongType(what, key, value, "a text");
+        wrongType(key, value, "a text");
     return value.toString();
 }
 
-QString requiredText(const QJsonObject &object, const QString &key, const QString &what)
+QString requiredText(const QJsonObject &object, const QString &key)
+{
+    if (missing(object.value(key)))
+        throw ListFormatError(u'"' + key + u"\" is missing"_s);
+    return text(object, key, {});
+}
+
+std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (missing(value))
-        throw ListFormatError(what + u": \""_s + key + u"\" is missing"_s);
-    return text(object, key, {}, what);
-}
-
-std::optional<QString> optionalText(const QJsonObject &object, const QString &key,
-                                    const QString &what)
-{
-    if (missing(object.value(key)))
         return std::nullopt;
-    return text(object, key, {}, what);
+    if (!value.isString())
+        wrongType(key, value, "a text");
+    return value.toString();
 }
 
-bool boolean(const QJsonObject &object, const QString &key, bool fallback, const QString &what)
+bool boolean(const QJsonObject &object, const QString &key, bool fallback)
 {
     const QJsonValue value = object.value(key);
     if (missing(value))
         return fallback;
     if (!value.isBool())
-        wrongType(what, key, value, "a boolean");
+        wrongType(key, value, "a boolean");
     return value.toBool();
 }
 

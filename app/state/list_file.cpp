@@ -30,15 +30,17 @@ QList<std::shared_ptr<Record>> readRecords(const QJsonObject &data, const QStrin
     records.reserve(array.size());
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue element = array.at(i);
-        const QString where = u'"' + key + u"\" element "_s + QString::number(i + 1);
+        const auto where = [&]() -> QString {
+            return u'"' + key + u"\" element "_s + QString::number(i + 1);
+        };
         if (!element.isObject()) {
-            problems.append(where + u" is not an object"_s);
+            problems.append(where() + u" is not an object"_s);
             continue;
         }
         try {
             records.append(std::make_shared<Record>(Record::fromJson(element.toObject())));
         } catch (const ListFormatError &error) {
-            problems.append(where + u": "_s + QString::fromUtf8(error.what()));
+            problems.append(where() + u": "_s + QString::fromUtf8(error.what()));
         }
     }
     return records;
@@ -59,7 +61,8 @@ std::optional<qint64> readCatalogVersion(const QJsonObject &data, QStringList &p
 
 void appendIndent(QString &out, int level)
 {
-    out.append(QString(level * 2, u' '));
+    static const QString spaces(16, u' ');
+    out.append(QStringView(spaces).left(level * 2));
 }
 
 void appendObject(QString &out, const JsonMembers &members, int level)
@@ -69,11 +72,10 @@ void appendObject(QString &out, const JsonMembers &members, int level)
         appendIndent(out, level + 1);
         appendJsonString(out, members[i].first);
         out.append(u": "_s);
-        const QJsonValue &value = members[i].second;
-        if (value.isBool())
-            out.append(value.toBool() ? u"true"_s : u"false"_s);
+        if (const bool *flag = std::get_if<bool>(&members[i].second))
+            out.append(*flag ? u"true"_s : u"false"_s);
         else
-            appendJsonString(out, value.toString());
+            appendJsonString(out, std::get<QString>(members[i].second));
         out.append(i + 1 < members.size() ? u",\n"_s : u"\n"_s);
     }
     appendIndent(out, level);
@@ -136,55 +138,59 @@ QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
 void appendJsonString(QString &out, const QString &text)
 {
     static constexpr char16_t hex[] = u"0123456789abcdef";
-    const auto appendUnicodeEscape = [&out](char16_t unit) {
-        out.append(u"\\u"_s);
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out.append(QChar(hex[(unit >> shift) & 0xF]));
-    };
     out.append(u'"');
+    const QChar *const data = text.constData();
     const qsizetype size = text.size();
+    qsizetype plainFrom = 0; // start of the run of characters written unchanged
+    const auto escape = [&](qsizetype at, QStringView replacement) {
+        out.append(QStringView(data + plainFrom, at - plainFrom));
+        out.append(replacement);
+        plainFrom = at + 1;
+    };
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = text[i].unicode();
+        const char16_t unit = data[i].unicode();
+        if (unit >= 0x20 && unit != u'"' && unit != u'\\' && !QChar::isSurrogate(unit))
+            continue;
         switch (unit) {
         case u'"':
-            out.append(u"\\\""_s);
+            escape(i, u"\\\"");
             continue;
         case u'\\':
-            out.append(u"\\\\"_s);
+            escape(i, u"\\\\");
             continue;
         case u'\b':
-            out.append(u"\\b"_s);
+            escape(i, u"\\b");
             continue;
         case u'\t':
-            out.append(u"\\t"_s);
+            escape(i, u"\\t");
             continue;
         case u'\n':
-            out.append(u"\\n"_s);
+            escape(i, u"\\n");
             continue;
         case u'\f':
-            out.append(u"\\f"_s);
+            escape(i, u"\\f");
             continue;
         case u'\r':
-            out.append(u"\\r"_s);
+            escape(i, u"\\r");
             continue;
         default:
             break;
         }
-        if (unit < 0x20) {
-            appendUnicodeEscape(unit);
-        } else if (QChar::isHighSurrogate(unit)) {
-            if (i + 1 < size && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                out.append(text[i]);
-                out.append(text[++i]);
-            } else {
-                appendUnicodeEscape(unit);
-            }
-        } else if (QChar::isLowSurrogate(unit)) {
-            appendUnicodeEscape(unit);
-        } else {
-            out.append(QChar(unit));
+        if (QChar::isHighSurrogate(unit) && i + 1 < size
+            && QChar::isLowSurrogate(data[i + 1].unicode())) {
+            ++i; // a proper pair is written unchanged
+            continue;
         }
+        // Other controls and unpaired surrogates: \u and four lower-case hex digits.
+        const char16_t escaped[6] = {u'\\',
+                                     u'u',
+                                     hex[(unit >> 12) & 0xF],
+                                     hex[(unit >> 8) & 0xF],
+                                     hex[(unit >> 4) & 0xF],
+                                     hex[unit & 0xF]};
+        escape(i, QStringView(escaped, 6));
     }
+    out.append(QStringView(data + plainFrom, size - plainFrom));
     out.append(u'"');
 }
 

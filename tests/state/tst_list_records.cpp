@@ -61,8 +61,8 @@ private Q_SLOTS:
         QCOMPARE(keys(written),
                  QStringList({u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"override"_s,
                               u"installArgs"_s, u"uninstallCommand"_s, u"category"_s}));
-        QCOMPARE(written[4].second.toString(), u"/S"_s);
-        QCOMPARE(written[5].second.toString(), QString());
+        QCOMPARE(std::get<QString>(written[4].second), u"/S"_s);
+        QCOMPARE(std::get<QString>(written[5].second), QString());
     }
 
     void entryWrongTypes_data()

@@ -1,0 +1,119 @@
+// Loading and saving a list of 10,000 programs through AppState, against reading and parsing
+// the same file with QJsonDocument alone. The "ratio" run times both in alternation and reports
+// load+save ÷ parse (target: at most 2).
+#include "state/app_state.h"
+#include "state/list_file.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+
+namespace {
+
+// A folder holding an apps.json of 10,000 programs in 20 categories, as the system writes it.
+struct ListFixture
+{
+    QTemporaryDir dir;
+    QString listFile = dir.filePath(u"apps.json"_s);
+
+    ListFixture()
+    {
+        QList<std::shared_ptr<Category>> categories;
+        for (int i = 0; i < 19; ++i)
+            categories.append(std::make_shared<Category>(Category{
+                u"cat"_s + QString::number(i), u"קטגוריה "_s + QString::number(i), u"folder"_s}));
+        categories.append(
+            std::make_shared<Category>(Category{u"general"_s, u"כללי"_s, u"folder"_s}));
+        QList<std::shared_ptr<AppEntry>> apps;
+        for (int i = 0; i < 10000; ++i) {
+            auto entry = std::make_shared<AppEntry>();
+            entry->id = u"Vendor"_s + QString::number(i % 700) + u".Program"_s + QString::number(i);
+            entry->name = u"Program \"number\" "_s + QString::number(i) + u" תוכנה"_s;
+            entry->source = i % 10 == 0 ? u"msstore"_s : u"winget"_s;
+            entry->selected = i % 3 == 0;
+            if (i % 7 == 0)
+                entry->installArgs = u"--scope machine"_s;
+            if (i % 11 == 0)
+                entry->uninstallCommand = u"\"C:\\Program Files\\X\\unins000.exe\" /S"_s;
+            entry->category = categories[i % 20]->id;
+            apps.append(entry);
+        }
+        QFile file(listFile);
+        file.open(QIODevice::WriteOnly);
+        file.write(listFileText(categories, apps));
+    }
+};
+
+ListFixture &fixture()
+{
+    static ListFixture instance;
+    return instance;
+}
+
+void parseOnce()
+{
+    QFile file(fixture().listFile);
+    file.open(QIODevice::ReadOnly);
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    benchmark::DoNotOptimize(document.isObject());
+}
+
+void loadAndSaveOnce()
+{
+    AppState state;
+    state.setDataFolder(fixture().dir.path());
+    QCoro::waitFor(state.load());
+    benchmark::DoNotOptimize(state.apps.size());
+}
+
+void jsonDocumentParse(benchmark::State &state)
+{
+    for (auto _ : state)
+        parseOnce();
+}
+BENCHMARK(jsonDocumentParse)->Unit(benchmark::kMillisecond);
+
+void appStateLoadAndSave(benchmark::State &state)
+{
+    for (auto _ : state)
+        loadAndSaveOnce();
+}
+BENCHMARK(appStateLoadAndSave)->Unit(benchmark::kMillisecond);
+
+void ratio(benchmark::State &state)
+{
+    qint64 parseNs = 0;
+    qint64 loadSaveNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        parseOnce();
+        parseNs += timer.nsecsElapsed();
+        timer.restart();
+        loadAndSaveOnce();
+        loadSaveNs += timer.nsecsElapsed();
+    }
+    state.counters["parse_ms"] = double(parseNs) / 1e6 / double(state.iterations());
+    state.counters["load_save_ms"] = double(loadSaveNs) / 1e6 / double(state.iterations());
+    state.counters["ratio"] = double(loadSaveNs) / double(parseNs);
+}
+BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
