@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 namespace tolvane::cli {
 
 QCoro::Task<int> runArpCommand(QStringList arguments);   // arp_command.cpp
+QCoro::Task<int> runDescribeCommand(QStringList arguments);  // describe_command.cpp
+QCoro::Task<int> runInstalledCommand(QStringList arguments); // installed_command.cpp
+QCoro::Task<int> runSearchCommand(QStringList arguments);    // search_command.cpp
+QCoro::Task<int> runStreamCommand(QStringList arguments);    // stream_command.cpp
+QCoro::Task<int> runTableCommand(QStringList arguments);     // table_command.cpp
 QCoro::Task<int> runListCommand(QStringList arguments);  // list_command.cpp
 QCoro::Task<int> runSplitCommand(QStringList arguments); // split_command.cpp
 
@@ -20,6 +25,11 @@ const QList<CliCommand> &commands()
 {
     static const QList<CliCommand> all = {
         {u"arp"_s, QString(), runArpCommand},
+        {u"describe"_s, u"install|uninstall CODE"_s, runDescribeCommand},
+        {u"installed"_s, QString(), runInstalledCommand},
+        {u"search"_s, u"QUERY [--source all|msstore|winget]"_s, runSearchCommand},
+        {u"stream"_s, u"FILE"_s, runStreamCommand},
+        {u"table"_s, u"FILE"_s, runTableCommand},
         {u"list"_s, QString(), runListCommand},
         {u"split"_s, u"LINE"_s, runSplitCommand},
     };
