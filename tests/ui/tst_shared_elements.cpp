@@ -1,0 +1,389 @@
+#include "sim_machine.h"
+#include "ui_fixture.h"
+
+#include "ui/app_avatar.h"
+#include "ui/category_combo.h"
+#include "ui/category_icons.h"
+#include "ui/glyph.h"
+#include "ui/info_bar.h"
+#include "ui/page_header.h"
+#include "ui/pill.h"
+#include "ui/queue_status_pill.h"
+#include "ui/short_ver.h"
+#include "ui/text_label.h"
+#include "ui/theme.h"
+#include "ui/tolvane_app.h"
+#include "ui/winget_missing_bar.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+
+class TestSharedElements : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { prepareApplication(*qApp); }
+
+    void avatarColourAndLetter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("empty") << QString() << u"?"_s << QRgb(0xFF0078D4);
+        QTest::newRow("abc: h 96354, index 4") << u"abc"_s << u"A"_s << QRgb(0xFFFF8C00);
+        // Three blanks: h = 31776, index 6; the colour comes from the untrimmed text.
+        QTest::newRow("blanks only") << u"   "_s << u"?"_s << QRgb(0xFF498205);
+        QTest::newRow("leading blanks") << u"  zoom"_s << u"Z"_s << colorFor(u"  zoom"_s).rgba();
+        QTest::newRow("hebrew") << u"וואטסאפ"_s << u"ו"_s << colorFor(u"וואטסאפ"_s).rgba();
+    }
+    void avatarColourAndLetter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        QFETCH(QRgb, colour);
+        const AppAvatar avatar(name, 40);
+        QCOMPARE(avatar.letter(), letter);
+        QCOMPARE(avatar.color().rgba(), colour);
+        QCOMPARE(avatar.squareRect().size(), QSize(40, 40));
+    }
+
+    void colourHashWrapsAt31Bits()
+    {
+        // A long text runs the hash past 32 bits many times; the rule keeps 31 bits each step.
+        const QString name = u"Microsoft Visual Studio Code Insiders Edition 2026"_s;
+        quint64 h = 0;
+        for (QChar c : name) {
+            h = (31 * h + c.unicode()) % (quint64(1) << 31);
+        }
+        QCOMPARE(colorFor(name).rgba(), avatarPalette[h % 10]);
+    }
+
+    void shortVer_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("word before digits") << u"version 10.5"_s << u"10.5"_s;
+        QTest::newRow("plain") << u"1.2.3"_s << u"1.2.3"_s;
+        QTest::newRow("no digits") << u"Unknown"_s << QString();
+        QTest::newRow("twelve kept") << u"2024.01.15.1"_s << u"2024.01.15.1"_s;
+        QTest::newRow("seventeen cut") << u"2024.01.15.123456"_s << u"2024.01.15.1…"_s;
+        QTest::newRow("prefix then long") << u"v2024.01.15.123456"_s << u"2024.01.15.1…"_s;
+    }
+    void shortVer()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, shown);
+        QCOMPARE(tolvane::shortVer(version), shown);
+    }
+
+    void sourcePill_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("msstore") << u"msstore"_s << u"Microsoft Store"_s << QRgb(0xFF8764B8)
+                                 << 0xE7BF;
+        QTest::newRow("winget") << u"winget"_s << u"winget"_s << QRgb(0xFF0078D4) << 0xE7B8;
+        QTest::newRow("empty") << QString() << u"winget"_s << QRgb(0xFF0078D4) << 0xE7B8;
+        QTest::newRow("other case") << u"MSStore"_s << u"winget"_s << QRgb(0xFF0078D4) << 0xE7B8;
+    }
+    void sourcePill()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(QRgb, colour);
+        QFETCH(int, glyph);
+        std::unique_ptr<Pill> pill(tolvane::sourcePill(source));
+        QCOMPARE(pill->text(), text);
+        QCOMPARE(pill->color().rgba(), colour);
+        QCOMPARE(int(pill->glyph().value()), glyph);
+    }
+
+    void pillWithoutGlyphHasNoGap()
+    {
+        const Pill bare(u"winget"_s, QColor(0x6B69D6));
+        const Pill withGlyph(u"winget"_s, QColor(0x6B69D6), Glyph(0xE7B8));
+        QVERIFY(!bare.glyph());
+        // Glyph 11 and gap 4 are all that the glyph adds; sides are 8 each way.
+        QCOMPARE(withGlyph.sizeHint().width() - bare.sizeHint().width(), 15);
+        QCOMPARE(bare.sizeHint().width(), 16 + bare.fontMetrics().horizontalAdvance(u"winget"_s));
+    }
+
+    void pageHeaderWithoutActionsGivesTitleFullWidth()
+    {
+        PageHeader2 header(u"יומן"_s, u"C:\\x\\install-log.txt"_s);
+        header.resize(800, 120);
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QCOMPARE(header.titleLabel()->width(), 800 - 2 * 28);
+        QCOMPARE(header.subtitleLabel()->text(), u"C:\\x\\install-log.txt"_s);
+    }
+
+    void dirOf_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("located winget") << u"[2025-04-03 09:05:07] winget נמצא: C:\\Users\\x\\"
+                                           u"AppData\\Local\\winget.exe (v1.9.25200)"_s
+                                        << true;
+        QTest::newRow("command echo")
+            << u"[2025-04-03 09:05:07] > winget install --id Git.Git -e --silent"_s << false;
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("hebrew point only") << u"x\u05B0"_s << true;
+        QTest::newRow("past the block") << u"\u0600"_s << false;
+    }
+    void dirOf()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        QCOMPARE(tolvane::dirOf(text), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+
+    // A Latin text in the right-to-left window starts at the right, where a plain label would
+    // put it on the left; a text laid out by its content starts at its own direction's start.
+    void textLabelPlacesTextAtItsStartSide_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byContent");
+        QTest::addColumn<bool>("atRight");
+        QTest::newRow("interface direction") << u"Store + winget"_s << false << true;
+        QTest::newRow("latin by content") << u"> winget list"_s << true << false;
+        QTest::newRow("hebrew by content") << u"winget נמצא"_s << true << true;
+    }
+    void textLabelPlacesTextAtItsStartSide()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, byContent);
+        QFETCH(bool, atRight);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto *label = new TextLabel(text, &window);
+        label->setDirectionByContent(byContent);
+        label->setGeometry(0, 0, 400, 30);
+        window.resize(400, 30);
+        const QImage image = label->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        const QRgb background = image.pixel(0, 0);
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != background) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY(right > left);
+        if (atRight)
+            QVERIFY2(left > 200, qPrintable(u"text starts at %1"_s.arg(left)));
+        else
+            QVERIFY2(right < 200, qPrintable(u"text ends at %1"_s.arg(right)));
+    }
+
+    void elidedLabelShowsEllipsis()
+    {
+        TextLabel label(u"קטגוריה עם שם ארוך מאוד שלא נכנס בצד"_s);
+        label.setElided(true);
+        label.resize(60, 20);
+        QVERIFY(label.shownText().endsWith(u"…"_s));
+        QVERIFY(label.minimumSizeHint().width() < 60);
+    }
+
+    void catIcon_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("lock") << u"lock"_s << 0xE72E;
+        QTest::newRow("more (last)") << u"more"_s << 0xE712;
+        QTest::newRow("unknown") << u"no-such-icon"_s << 0xE838;
+        QTest::newRow("missing") << QString() << 0xE838;
+        QTest::newRow("other case") << u"Lock"_s << 0xE838;
+    }
+    void catIcon()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, glyph);
+        QCOMPARE(int(tolvane::catIcon(key)), glyph);
+    }
+
+    // Every glyph the screens name is in the resource, and drawing one tints its shape only.
+    void glyphsAreBuiltInAndTinted()
+    {
+        QList<Glyph> used
+            = {0xE73A, 0xE721, 0xE896, 0xF029, 0xE930, 0xE710, 0xE713, 0xEC61, 0xEB90,
+               0xE70E, 0xE70D, 0xE70F, 0xE74D, 0xE7BF, 0xE7B8, 0xE917, 0xEA39, 0xECE4};
+        for (const CategoryIcon &icon : categoryIcons) {
+            used.append(icon.glyph);
+        }
+        for (Glyph glyph : used) {
+            QVERIFY2(hasGlyph(glyph), qPrintable(QString::number(glyph, 16)));
+        }
+        const QImage image = glyphPixmap(0xE896, 20, QColor(0xC42B1C), 1.0).toImage();
+        int painted = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                // Edges are partly transparent; their colour is still the tint.
+                if (pixel.alpha() >= 128) {
+                    QVERIFY(qAbs(pixel.red() - 0xC4) <= 3 && qAbs(pixel.green() - 0x2B) <= 3
+                            && qAbs(pixel.blue() - 0x1C) <= 3);
+                    ++painted;
+                }
+            }
+        }
+        QVERIFY(painted > 10);
+        QVERIFY(!hasGlyph(0xE000));
+    }
+
+    void categoryComboShowsGeneralForAMissingId()
+    {
+        test::UiFixture fixture;
+        QStringList picked;
+        CategoryCombo combo(fixture.state, u"gone"_s,
+                            [&picked](const QString &id) { picked.append(id); });
+        QCOMPARE(combo.count(), 4);
+        QCOMPARE(combo.itemText(1), u"מדיה"_s);
+        QCOMPARE(combo.shownCategoryId(), u"general"_s);
+        combo.setCategoryId(u"media"_s);
+        QCOMPARE(combo.shownCategoryId(), u"media"_s);
+        QVERIFY(picked.isEmpty()); // showing is no pick
+        combo.activated(0);
+        QCOMPARE(picked, QStringList{u"tools"_s});
+    }
+
+    void categoryComboFollowsTheList()
+    {
+        test::UiFixture fixture;
+        CategoryCombo combo(fixture.state, u"media"_s, {});
+        fixture.state.categories.removeAt(1);
+        fixture.state.categories[0]->name = u"כלי עבודה"_s;
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.itemText(0), u"כלי עבודה"_s);
+        QCOMPARE(combo.shownCategoryId(), u"general"_s);
+    }
+
+    void queueStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("progress"); // negative: none
+        QTest::addColumn<qint64>("exitCode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<int>("glyph");
+        const QString install = u"install"_s;
+        const QString uninstall = u"uninstall"_s;
+        QTest::newRow("waiting") << int(InstallStatus::waiting) << install << -1.0 << qint64(0)
+                                 << u"ממתינה"_s << QRgb(0xFF8A8A8A) << 0xE917;
+        QTest::newRow("installing, no progress")
+            << int(InstallStatus::installing) << install << -1.0 << qint64(0) << u"מתקינה"_s
+            << QRgb(0xFF0078D4) << 0xE896;
+        QTest::newRow("removing 40%") << int(InstallStatus::installing) << uninstall << 0.4
+                                      << qint64(0) << u"מסירה 40%"_s << QRgb(0xFF0078D4) << 0xE896;
+        QTest::newRow("half away from zero")
+            << int(InstallStatus::installing) << install << 0.125 << qint64(0) << u"מתקינה 13%"_s
+            << QRgb(0xFF0078D4) << 0xE896;
+        QTest::newRow("done") << int(InstallStatus::done) << install << -1.0 << qint64(0)
+                              << u"הושלמה"_s << QRgb(0xFF107C10) << 0xE930;
+        QTest::newRow("removed") << int(InstallStatus::done) << uninstall << -1.0 << qint64(0)
+                                 << u"הוסרה"_s << QRgb(0xFF107C10) << 0xE930;
+        QTest::newRow("failed -2") << int(InstallStatus::failed) << install << -1.0 << qint64(-2)
+                                   << u"נכשלה (-2)"_s << QRgb(0xFFC42B1C) << 0xEA39;
+        QTest::newRow("skipped") << int(InstallStatus::skipped) << uninstall << -1.0 << qint64(0)
+                                 << u"דולגה"_s << QRgb(0xFF8A8A8A) << 0xECE4;
+    }
+    void queueStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, mode);
+        QFETCH(double, progress);
+        QFETCH(qint64, exitCode);
+        QFETCH(QString, text);
+        QFETCH(QRgb, colour);
+        QFETCH(int, glyph);
+        AppEntry entry;
+        entry.status = InstallStatus(status);
+        if (progress >= 0)
+            entry.progress = progress;
+        if (status == int(InstallStatus::failed))
+            entry.exitCode = exitCode;
+        QWidget holder;
+        auto *pill = new QueueStatusPill(entry, mode, &holder);
+        QCOMPARE(pill->text(), text);
+        QCOMPARE(pill->color().rgba(), colour);
+        QCOMPARE(int(pill->glyph().value()), glyph);
+        QVERIFY(!pill->isHidden());
+    }
+
+    void queueStatusPillDrawsNothingOutsideAQueue()
+    {
+        AppEntry entry;
+        QVERIFY(!queueStatusLook(entry, u"install"_s));
+        QWidget holder;
+        auto *pill = new QueueStatusPill(&holder);
+        entry.status = InstallStatus::waiting;
+        pill->setEntry(entry, u"install"_s);
+        QVERIFY(!pill->isHidden());
+        entry.status = InstallStatus::none;
+        pill->setEntry(entry, u"install"_s);
+        QVERIFY(pill->isHidden());
+    }
+
+    void wingetMissingBarOnlyOnceLocatingHasFailed_data()
+    {
+        QTest::addColumn<bool>("initializing");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("still locating") << true << false << false;
+        QTest::newRow("found") << false << true << false;
+        QTest::newRow("missing") << false << false << true;
+    }
+    void wingetMissingBarOnlyOnceLocatingHasFailed()
+    {
+        QFETCH(bool, initializing);
+        QFETCH(bool, found);
+        QFETCH(bool, shown);
+        test::UiFixture fixture;
+        QWidget page;
+        auto *bar = new WingetMissingBar(fixture.state, &page);
+        fixture.state.initializing = initializing;
+        fixture.state.wingetFound = found;
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QCOMPARE(!bar->isHidden(), shown);
+        QCOMPARE(bar->bar()->title(), u"winget לא נמצא במחשב"_s);
+        QCOMPARE(bar->bar()->message(),
+                 u"כדי לחפש ולהתקין צריך את \"App Installer\" של מיקרוסופט. התקן אותו מהחנות ואז "
+                 u"הפעל מחדש את התוכנה."_s);
+    }
+
+    void storeLinkStartsCmd()
+    {
+        test::SimMachine machine;
+        test::UiFixture fixture;
+        fixture.state.initializing = false;
+        WingetMissingBar bar(fixture.state);
+        auto *button = bar.findChild<QPushButton *>(u"openAppInstallerButton"_s);
+        QVERIFY(button);
+        QCOMPARE(button->text(), u"פתח את App Installer בחנות"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(machine.calls().size(), 1);
+        const QJsonObject call = machine.calls().first().toObject();
+        QCOMPARE(call[u"tool"_s].toString(), u"cmd"_s);
+        QCOMPARE(call[u"args"_s].toArray().toVariantList(),
+                 QVariantList({u"/c"_s, u"start"_s, QString(),
+                               u"ms-windows-store://pdp/?ProductId=9NBLGGH4NNS1"_s}));
+    }
+};
+
+QTEST_MAIN(TestSharedElements)
+#include "tst_shared_elements.moc"
