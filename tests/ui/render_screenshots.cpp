@@ -141,7 +141,15 @@ int main(int argc, char *argv[])
     machine.setEnv("APPDATA", machine.folder() + u"/AppData/Roaming"_s);
     machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
     AppState &state = tolvane::state();
-    test::awaitTask(state.init());
+    // Start-up without the installed-state scan: the list, the elevation and winget.
+    state.setDataFolder(AppState::dataFolderFromEnvironment());
+    QDir().mkpath(state.dataDir);
+    test::awaitTask(state.load());
+    state.log(u"רץ כמנהל – ללא חלונות UAC נוספים"_s);
+    state.wingetFound = test::awaitTask(state.winget.locate());
+    state.elevated = true;
+    state.initializing = false;
+    state.log(u"winget נמצא: "_s + state.winget.path().value_or(QString()));
 
     applyTheme(app, ThemeMode::Light);
     renderTheme(state, u"light"_s);
