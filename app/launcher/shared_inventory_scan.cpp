@@ -31,7 +31,9 @@ SharedInventoryScan::result(std::shared_ptr<SharedInventoryScan> scan)
         co_await qCoro(scan.get(), &SharedInventoryScan::finished);
     if (scan->m_error)
         std::rethrow_exception(scan->m_error);
-    co_return scan->m_inventory;
+    // A copy: QCoro 0.8's return_value(U &&) moves even from an lvalue, which would empty the
+    // shared inventory for every later waiter.
+    co_return std::shared_ptr<ScannedInventory>(scan->m_inventory);
 }
 
 } // namespace tolvane
