@@ -19,6 +19,9 @@ QCoro::Task<int> runStreamCommand(QStringList arguments);    // stream_command.c
 QCoro::Task<int> runTableCommand(QStringList arguments);     // table_command.cpp
 QCoro::Task<int> runListCommand(QStringList arguments);  // list_command.cpp
 QCoro::Task<int> runSplitCommand(QStringList arguments); // split_command.cpp
+QCoro::Task<int> runScanCommand(QStringList arguments);      // scan_command.cpp
+QCoro::Task<int> runInstallCommand(QStringList arguments);   // install_command.cpp
+QCoro::Task<int> runUninstallCommand(QStringList arguments); // uninstall_command.cpp
 
 // Each command lives in a file of its own.
 const QList<CliCommand> &commands()
@@ -32,6 +35,9 @@ const QList<CliCommand> &commands()
         {u"table"_s, u"FILE"_s, runTableCommand},
         {u"list"_s, QString(), runListCommand},
         {u"split"_s, u"LINE"_s, runSplitCommand},
+        {u"scan"_s, QString(), runScanCommand},
+        {u"install"_s, u"[ID…]"_s, runInstallCommand},
+        {u"uninstall"_s, u"ID…"_s, runUninstallCommand},
     };
     return all;
 }

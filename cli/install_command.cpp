@@ -1,0 +1,40 @@
+// tolvanectl install [ID…]: installs the ticked programs, or the list's programs with these ids,
+// through the queue, as the window's install button does.
+#include "cli_command.h"
+#include "unattended_run.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane::cli {
+
+QCoro::Task<int> runInstallCommand(QStringList arguments)
+{
+    UnattendedRun run(true);
+    if (!co_await run.start())
+        co_return 2;
+    QList<std::shared_ptr<AppEntry>> entries;
+    if (arguments.isEmpty()) {
+        for (const auto &entry : std::as_const(run.state().apps)) {
+            if (entry->selected)
+                entries.append(entry);
+        }
+    } else {
+        QStringList unknown;
+        entries = run.entriesWithIds(arguments, &unknown);
+        if (!unknown.isEmpty()) {
+            printErr(u"tolvanectl: not in the list: "_s + unknown.join(u", "_s));
+            co_await run.finish();
+            co_return 2;
+        }
+    }
+    if (entries.isEmpty()) {
+        printOut(u"tolvanectl: no program is ticked; nothing to install"_s);
+        co_await run.finish();
+        co_return 0;
+    }
+    co_await run.runQueue(std::move(entries), u"install"_s);
+    co_await run.finish();
+    co_return run.reportQueue();
+}
+
+} // namespace tolvane::cli

@@ -1,0 +1,157 @@
+#include "unattended_run.h"
+
+#include "cli_command.h"
+#include "platform/process_runner.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tolvane::cli {
+
+namespace {
+
+// Written by the signal handler, read by a timer on the UI thread: the handler may do nothing
+// but touch a lock-free atomic.
+std::atomic<int> interruptCount{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void countInterrupt(int)
+{
+    // Some C runtimes (Windows') reset the handler before calling it.
+    std::signal(SIGINT, countInterrupt);
+    interruptCount.fetch_add(1);
+}
+
+} // namespace
+
+Timings timingsFromEnvironment()
+{
+    Timings timings;
+    const QString spec = qEnvironmentVariable("TOLVANE_TIMINGS");
+    const std::pair<QString, std::chrono::milliseconds *> fields[] = {
+        {u"streamedRunLimit"_s, &timings.streamedRunLimit},
+        {u"drain"_s, &timings.drain},
+        {u"installedCheckLimit"_s, &timings.installedCheckLimit},
+        {u"gonePollInterval"_s, &timings.gonePollInterval},
+        {u"goneWaitCustom"_s, &timings.goneWaitCustom},
+        {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},
+        {u"goneWaitWinget"_s, &timings.goneWaitWinget},
+    };
+    const QStringList items = spec.split(u',', Qt::SkipEmptyParts);
+    for (const QString &item : items) {
+        const QString name = item.section(u'=', 0, 0).trimmed();
+        bool ok = false;
+        const qint64 value = item.section(u'=', 1).trimmed().toLongLong(&ok);
+        const auto field = std::find_if(std::begin(fields), std::end(fields),
+                                        [&](const auto &f) { return f.first == name; });
+        if (!ok || value < 0 || field == std::end(fields)) {
+            printErr(u"tolvanectl: ignoring TOLVANE_TIMINGS item "_s + item);
+            continue;
+        }
+        *field->second = std::chrono::milliseconds(value);
+    }
+    return timings;
+}
+
+UnattendedRun::UnattendedRun(bool runsQueue)
+    : m_state(std::make_unique<AppState>(timingsFromEnvironment()))
+    , m_runsQueue(runsQueue)
+{
+    connect(m_state.get(), &AppState::logged, this,
+            [runsQueue](const QString &line) { runsQueue ? printOut(line) : printErr(line); });
+    interruptCount = 0;
+    std::signal(SIGINT, countInterrupt);
+    connect(&m_interruptPoll, &QTimer::timeout, this, &UnattendedRun::pollInterrupts);
+    m_interruptPoll.start(50ms);
+}
+
+UnattendedRun::~UnattendedRun() { std::signal(SIGINT, SIG_DFL); }
+
+QCoro::Task<bool> UnattendedRun::start()
+{
+    co_await m_state->init();
+    if (!m_state->wingetFound) {
+        printErr(u"tolvanectl: winget was not found on this computer"_s);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> UnattendedRun::runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode)
+{
+    if (m_interruptsSeen > 0) {
+        printErr(u"tolvanectl: interrupted before the queue started"_s);
+        co_return;
+    }
+    m_queueStarted = true;
+    co_await m_state->runQueue(std::move(entries), std::move(mode));
+}
+
+QCoro::Task<> UnattendedRun::finish() { co_await m_state->backgroundWorkDone(); }
+
+QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList &ids,
+                                                               QStringList *unknown)
+{
+    QList<std::shared_ptr<AppEntry>> chosen;
+    for (const QString &id : ids) {
+        bool found = false;
+        for (const auto &entry : std::as_const(m_state->apps)) {
+            if (entry->id.compare(id, Qt::CaseInsensitive) != 0)
+                continue;
+            found = true;
+            if (!chosen.contains(entry))
+                chosen.append(entry);
+        }
+        if (!found)
+            unknown->append(id);
+    }
+    return chosen;
+}
+
+int UnattendedRun::reportQueue()
+{
+    if (stoppedBeforeQueue())
+        return 1;
+    printOut(m_state->queueSummary());
+    const bool allDone = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
+                                     [](const auto &e) { return e->status == InstallStatus::done; });
+    return allDone ? 0 : 1;
+}
+
+void UnattendedRun::pollInterrupts()
+{
+    const int count = interruptCount.load();
+    if (count == m_interruptsSeen || m_ending)
+        return;
+    const bool first = m_interruptsSeen == 0 && count == 1;
+    m_interruptsSeen = count;
+    // Once the queue has ended, only its save and rescan are left: nothing to wait for.
+    const bool queueAhead = m_runsQueue && (!m_queueStarted || m_state->queueRunning);
+    if (first && queueAhead) {
+        if (m_state->queueRunning) {
+            printErr(u"tolvanectl: stopping after the current program (Ctrl+C again: at once)"_s);
+            m_state->requestStop();
+        } else {
+            printErr(u"tolvanectl: the queue will not start (Ctrl+C again: at once)"_s);
+        }
+        return;
+    }
+    m_ending = true;
+    endAtOnce();
+}
+
+QCoro::Task<> UnattendedRun::endAtOnce()
+{
+    printErr(u"tolvanectl: stopping at once"_s);
+    if (!m_state->listFile.isEmpty())
+        co_await m_state->save();
+    killRunningProcesses();
+    QCoreApplication::exit(1);
+}
+
+} // namespace tolvane::cli

@@ -1,0 +1,31 @@
+// tolvanectl uninstall ID…: removes the list's programs with these ids through the queue and
+// the smart uninstaller, as a program row's uninstall command does.
+#include "cli_command.h"
+#include "unattended_run.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane::cli {
+
+QCoro::Task<int> runUninstallCommand(QStringList arguments)
+{
+    if (arguments.isEmpty()) {
+        printErr(u"usage: tolvanectl uninstall ID…"_s);
+        co_return 2;
+    }
+    UnattendedRun run(true);
+    if (!co_await run.start())
+        co_return 2;
+    QStringList unknown;
+    QList<std::shared_ptr<AppEntry>> entries = run.entriesWithIds(arguments, &unknown);
+    if (!unknown.isEmpty()) {
+        printErr(u"tolvanectl: not in the list: "_s + unknown.join(u", "_s));
+        co_await run.finish();
+        co_return 2;
+    }
+    co_await run.runQueue(std::move(entries), u"uninstall"_s);
+    co_await run.finish();
+    co_return run.reportQueue();
+}
+
+} // namespace tolvane::cli
