@@ -71,12 +71,6 @@ QString pathInFolder(const QString &folder, const QString &name)
     return folder + (backslash > slash ? u'\\' : u'/') + name;
 }
 
-QString firstWord(const QString &normName)
-{
-    const qsizetype blank = normName.indexOf(u' ');
-    return blank < 0 ? normName : normName.left(blank);
-}
-
 QString withoutBlanks(QString text)
 {
     text.remove(u' ');
@@ -114,24 +108,39 @@ struct LaunchResolver::Program
 void LaunchResolver::NameIndex::add(const QString &normName, qsizetype at)
 {
     if (!normName.isEmpty())
-        m_byFirstWord[firstWord(normName)].append(at);
+        m_entries.append({normName, at});
 }
 
-QList<qsizetype> LaunchResolver::NameIndex::candidates(const QStringList &names) const
+void LaunchResolver::NameIndex::finish()
 {
+    std::sort(m_entries.begin(), m_entries.end());
+}
+
+QList<qsizetype> LaunchResolver::NameIndex::matching(const QStringList &names) const
+{
+    const auto byName = [](const std::pair<QString, qsizetype> &entry, const QString &name) {
+        return entry.first < name;
+    };
     QList<qsizetype> found;
-    QStringList words;
-    for (const QString &name : names) {
-        const QString word = firstWord(name);
-        if (words.contains(word))
-            continue;
-        words.append(word);
-        found += m_byFirstWord.value(word);
+    auto takeEqual = [&](const QString &name) {
+        for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), name, byName);
+             at != m_entries.end() && at->first == name; ++at)
+            found.append(at->second);
+    };
+    for (const QString &x : names) {
+        // The entry's name is x, or begins with x and a blank: the blank sorts before every
+        // letter, so those names lie together right after x.
+        takeEqual(x);
+        const QString longer = x + u' ';
+        for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), longer, byName);
+             at != m_entries.end() && at->first.startsWith(longer); ++at)
+            found.append(at->second);
+        // x begins with the entry's name and a blank.
+        for (qsizetype blank = x.indexOf(u' '); blank > 0; blank = x.indexOf(u' ', blank + 1))
+            takeEqual(x.left(blank));
     }
-    if (words.size() > 1) {
-        std::sort(found.begin(), found.end());
-        found.erase(std::unique(found.begin(), found.end()), found.end());
-    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 
@@ -140,30 +149,25 @@ LaunchResolver::LaunchResolver(const Inventory &inventory)
 {
     m_shortcuts.reserve(inventory.shortcuts.size());
     for (const LnkEntry &lnk : inventory.shortcuts) {
-        ShortcutFacts facts{.normName = norm(lnk.linkName),
-                            .version = ver(lnk.linkName),
-                            .lowerTarget = lnk.linkTarget.toLower(),
-                            .excludedWord = hasExcludedWord(lnk.linkName)};
-        facts.updateExe = facts.lowerTarget.endsWith(u"update.exe"_s);
-        facts.uninstallerByName = tolvane::isUninstaller(lnk.linkTarget, true);
-        facts.uninstallerAny = tolvane::isUninstaller(lnk.linkTarget, false);
-        if (facts.lowerTarget.endsWith(u".exe"_s))
+        ShortcutFacts facts{.normName = norm(lnk.linkName)};
+        if (lnk.linkTarget.endsWith(u".exe"_s, Qt::CaseInsensitive))
             m_shortcutNames.add(facts.normName, m_shortcuts.size());
         m_shortcuts.append(std::move(facts));
     }
-    for (const QVariantMap &record : inventory.uninstallEntries) {
-        const QString name = text(record, u"n"_s);
+    for (qsizetype at = 0; at < inventory.uninstallEntries.size(); ++at) {
+        const QString name = text(inventory.uninstallEntries.at(at), u"n"_s);
         if (!m_uninstallByName.contains(name))
-            m_uninstallByName.insert(name, m_uninstallNames.size());
-        m_uninstallIndex.add(norm(name), m_uninstallNames.size());
-        m_uninstallNames.append(norm(name));
+            m_uninstallByName.insert(name, at);
+        m_uninstallIndex.add(norm(name), at);
     }
-    for (const QVariantMap &record : inventory.startApps) {
-        const QString name = norm(text(record, u"n"_s));
-        if (text(record, u"id"_s).contains(u'!'))
-            m_startAppIndex.add(name, m_startAppNames.size());
-        m_startAppNames.append(name);
+    for (qsizetype at = 0; at < inventory.startApps.size(); ++at) {
+        const QVariantMap &record = inventory.startApps.at(at);
+        m_startAppIds.append(text(record, u"id"_s));
+        if (m_startAppIds.last().contains(u'!'))
+            m_startAppIndex.add(norm(text(record, u"n"_s)), at);
     }
+    for (qsizetype at = 0; at < inventory.appxPackages.size(); ++at)
+        m_appxByName[text(inventory.appxPackages.at(at), u"n"_s).toLower()].append(at);
     for (const QVariantMap &record : inventory.appPaths) {
         const QString path = cleanPath(text(record, u"p"_s));
         m_appPaths.append({.path = path,
@@ -172,6 +176,9 @@ LaunchResolver::LaunchResolver(const Inventory &inventory)
                            .uninstallerByName = tolvane::isUninstaller(path, true),
                            .uninstallerAny = tolvane::isUninstaller(path, false)});
     }
+    m_shortcutNames.finish();
+    m_uninstallIndex.finish();
+    m_startAppIndex.finish();
 }
 
 LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, const QString &id,
@@ -234,15 +241,15 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
 
 std::optional<LaunchInfo> LaunchResolver::fromAppxPackage(const QString &id) const
 {
-    for (const QVariantMap &package : m_inventory.appxPackages) {
-        if (text(package, u"n"_s).compare(id, Qt::CaseInsensitive) != 0)
-            continue;
-        const QString prefix = text(package, u"f"_s) + u'!';
-        for (const QVariantMap &startApp : m_inventory.startApps) {
-            const QString appId = text(startApp, u"id"_s);
+    for (const qsizetype package : m_appxByName.value(id.toLower())) {
+        const QVariantMap &record = m_inventory.appxPackages.at(package);
+        if (text(record, u"n"_s).compare(id, Qt::CaseInsensitive) != 0)
+            continue; // lower-cased alike, but not equal ignoring case
+        const QString prefix = text(record, u"f"_s) + u'!';
+        for (const QString &appId : m_startAppIds) {
             if (!appId.startsWith(prefix))
                 continue;
-            const QString folder = text(package, u"l"_s);
+            const QString folder = text(record, u"l"_s);
             return LaunchInfo{kAppsFolder + appId,
                               folder.isEmpty() ? std::nullopt : std::optional(folder), true,
                               u"MSIX: "_s + appId};
@@ -265,11 +272,8 @@ LaunchInfo LaunchResolver::fromStoreApp(const QVariantMap &startApp) const
 
 const QVariantMap *LaunchResolver::chosenStartApp(const Program &program) const
 {
-    for (const qsizetype at : m_startAppIndex.candidates(program.names)) {
-        if (program.matches(m_startAppNames.at(at)))
-            return &m_inventory.startApps.at(at);
-    }
-    return nullptr;
+    const QList<qsizetype> matching = m_startAppIndex.matching(program.names);
+    return matching.isEmpty() ? nullptr : &m_inventory.startApps.at(matching.first());
 }
 
 const QVariantMap *LaunchResolver::uninstallRecord(const std::optional<QString> &installedName,
@@ -280,15 +284,25 @@ const QVariantMap *LaunchResolver::uninstallRecord(const std::optional<QString> 
         if (exact != m_uninstallByName.constEnd())
             return &m_inventory.uninstallEntries.at(*exact);
     }
-    const QVariantMap *only = nullptr;
-    for (const qsizetype at : m_uninstallIndex.candidates(program.names)) {
-        if (!program.matches(m_uninstallNames.at(at)))
-            continue;
-        if (only)
-            return nullptr; // more than one: none is known to be the program's
-        only = &m_inventory.uninstallEntries.at(at);
+    // Only one entry named like the program is known to be its own.
+    const QList<qsizetype> matching = m_uninstallIndex.matching(program.names);
+    return matching.size() == 1 ? &m_inventory.uninstallEntries.at(matching.first()) : nullptr;
+}
+
+const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
+{
+    ShortcutFacts &facts = m_shortcuts[at];
+    if (!facts.detailed) {
+        const LnkEntry &lnk = m_inventory.shortcuts.at(at);
+        facts.detailed = true;
+        facts.version = ver(lnk.linkName);
+        facts.lowerTarget = lnk.linkTarget.toLower();
+        facts.excludedWord = hasExcludedWord(lnk.linkName);
+        facts.updateExe = facts.lowerTarget.endsWith(u"update.exe"_s);
+        facts.uninstallerByName = tolvane::isUninstaller(lnk.linkTarget, true);
+        facts.uninstallerAny = tolvane::isUninstaller(lnk.linkTarget, false);
     }
-    return only;
+    return facts;
 }
 
 std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
@@ -297,12 +311,12 @@ std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
     const QString lowerDir = installDir.toLower();
     int bestScore = -1;
     std::optional<qsizetype> winner;
-    for (const qsizetype at : m_shortcutNames.candidates(program.names)) {
-        const ShortcutFacts &facts = m_shortcuts.at(at);
+    for (const qsizetype at : m_shortcutNames.matching(program.names)) {
+        const ShortcutFacts &facts = shortcutFacts(at);
         if (program.isUninstaller(facts.uninstallerByName, facts.uninstallerAny)
             && !facts.updateExe)
             continue;
-        if (!program.matches(facts.normName) || program.conflicts(facts.version))
+        if (program.conflicts(facts.version))
             continue;
         if (!m_files.isFile(m_inventory.shortcuts.at(at).linkTarget))
             continue;

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -39,9 +41,12 @@ public:
 
 private:
     struct Program;
+    // What a shortcut is, apart from the program: its name at once (for the index), the rest
+    // when a program's names first make it a candidate.
     struct ShortcutFacts
     {
         QString normName;
+        bool detailed = false;
         std::optional<QString> version;
         QString lowerTarget;
         bool excludedWord = false;      // a help, readme, uninstall … shortcut
@@ -57,17 +62,18 @@ private:
         bool uninstallerByName = false;
         bool uninstallerAny = false;
     };
-    // Entries by the first word of their normalised name: a name matches a program only if
-    // both begin with the same word.
+    // Entries by their normalised names, to find those that match a program's names (whole
+    // words at the front) without comparing against every entry.
     class NameIndex
     {
     public:
         void add(const QString &normName, qsizetype at);
-        // Positions, ascending, of the entries that may match one of `names`.
-        QList<qsizetype> candidates(const QStringList &names) const;
+        void finish(); // after the last add
+        // Positions, ascending, of the entries whose name matches one of `names`.
+        QList<qsizetype> matching(const QStringList &names) const;
 
     private:
-        QHash<QString, QList<qsizetype>> m_byFirstWord;
+        QList<std::pair<QString, qsizetype>> m_entries; // by name, then position
     };
 
     std::optional<LaunchInfo> fromAppxPackage(const QString &id) const;
@@ -75,6 +81,7 @@ private:
     const QVariantMap *chosenStartApp(const Program &program) const;
     const QVariantMap *uninstallRecord(const std::optional<QString> &installedName,
                                        const Program &program) const;
+    const ShortcutFacts &shortcutFacts(qsizetype at);
     std::optional<qsizetype> bestShortcut(const Program &program, const QString &installDir);
     std::optional<QString> iconExecutable(const QVariantMap *record, const Program &program);
     std::optional<QString> fromAppPaths(const Program &program, const QString &installDir);
@@ -86,8 +93,9 @@ private:
     QList<QString> m_uninstallNames;             // norm of each uninstall entry's "n"
     QHash<QString, qsizetype> m_uninstallByName; // first entry of each exact "n"
     NameIndex m_uninstallIndex;
-    QList<QString> m_startAppNames; // norm of each Start app's "n"
-    NameIndex m_startAppIndex;      // Start apps of packages (an AppID with "!")
+    QStringList m_startAppIds;
+    NameIndex m_startAppIndex;                     // Start apps of packages (an AppID with "!")
+    QHash<QString, QList<qsizetype>> m_appxByName; // lower-case "n" → Appx packages
     QList<AppPathFacts> m_appPaths;
     FileFacts m_files;
 };

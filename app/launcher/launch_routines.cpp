@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
@@ -15,10 +17,26 @@ bool isNameLetter(QChar c)
     return (u >= u'a' && u <= u'z') || (u >= 0x0590 && u <= 0x05FF);
 }
 
+// QString::toLower, with a quick path for the usual all-ASCII name: norm runs for every
+// name of the machine's inventory, and the full Unicode mapping dominated its cost.
+QString lowerCased(const QString &text)
+{
+    QString lower(text.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(lower.data());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return text.toLower();
+        *out++ = (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+    }
+    return lower;
+}
+
+// The last piece after a backslash or slash, lower-cased.
 QString fileNameOf(const QString &path)
 {
-    static const QRegularExpression separator(uR"([\\/])"_s);
-    return path.section(separator, -1).toLower();
+    const qsizetype separator = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return lowerCased(path.mid(separator + 1));
 }
 
 } // namespace
@@ -27,9 +45,13 @@ QString norm(const QString &text)
 {
     static const QRegularExpression parenthesised(uR"(\(.*?\))"_s);
     static const QRegularExpression qualifier(uR"(\b(x64|x86|64-bit|32-bit|version)\b)"_s);
-    QString lower = text.toLower();
-    lower.replace(parenthesised, u" "_s);
-    lower.replace(qualifier, u" "_s);
+    QString lower = lowerCased(text);
+    // The patterns run only where they can match: norm runs for every name of the machine.
+    if (lower.contains(u'('))
+        lower.replace(parenthesised, u" "_s);
+    if (lower.contains(u"x64"_s) || lower.contains(u"x86"_s) || lower.contains(u"-bit"_s)
+        || lower.contains(u"version"_s))
+        lower.replace(qualifier, u" "_s);
     // Runs of digits and dots become a blank, and then every run of characters other than
     // a–z and Hebrew becomes one blank: together, each run of non-letters becomes one blank.
     QString result;
@@ -77,13 +99,22 @@ bool exists(const QString &path)
 
 bool isUninstaller(const QString &path, bool programNamesHoldUninst)
 {
-    static const QRegularExpression leading(
-        uR"(^(unins\d*|uninst|uninstall|setup|update)[^\\/]*\.exe$)"_s);
-    static const QRegularExpression trailing(uR"((setup|uninstall|installer)\.exe$)"_s);
+    // The file name matches "^(unins\d*|uninst|uninstall|setup|update)[^\\/]*\.exe$" or
+    // "(setup|uninstall|installer)\.exe$". As the name holds no separator and a prefix cannot
+    // overlap ".exe", the first is just a prefix and the suffix; plain comparisons are enough,
+    // and they run for every shortcut target of the machine.
     const QString name = fileNameOf(path);
-    if (leading.match(name).hasMatch() || trailing.match(name).hasMatch())
-        return true;
-    return !programNamesHoldUninst && name.endsWith(u".exe"_s) && name.contains(u"uninst"_s);
+    if (!name.endsWith(u".exe"_s))
+        return false;
+    for (const QStringView prefix : {u"unins", u"setup", u"update"}) {
+        if (name.startsWith(prefix))
+            return true;
+    }
+    for (const QStringView suffix : {u"setup.exe", u"uninstall.exe", u"installer.exe"}) {
+        if (name.endsWith(suffix))
+            return true;
+    }
+    return !programNamesHoldUninst && name.contains(u"uninst"_s);
 }
 
 } // namespace tolvane
