@@ -38,9 +38,10 @@ struct SimPackage
 
     QJsonObject toJson() const
     {
-        QJsonObject package{{u"id"_s, id},         {u"name"_s, name},         {u"source"_s, source},
-                            {u"install"_s, install}, {u"uninstall"_s, uninstall}, {u"arp"_s, arp},
-                            {u"files"_s, files}};
+        QJsonObject package{
+            {u"id"_s, id},           {u"name"_s, name},           {u"source"_s, source},
+            {u"install"_s, install}, {u"uninstall"_s, uninstall}, {u"arp"_s, arp},
+            {u"files"_s, files}};
         if (!available.isEmpty())
             package.insert(u"available"_s, available);
         if (installedVersion)
@@ -54,10 +55,10 @@ inline QJsonObject machineWith(const QList<SimPackage> &packages)
     QJsonArray list;
     for (const SimPackage &package : packages)
         list.append(package.toJson());
-    return QJsonObject{{u"elevated"_s, true},
-                       {u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                                 {u"era"_s, u"classic"_s}}},
-                       {u"packages"_s, list}};
+    return QJsonObject{
+        {u"elevated"_s, true},
+        {u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s}, {u"era"_s, u"classic"_s}}},
+        {u"packages"_s, list}};
 }
 
 // One program of the list file.
@@ -116,12 +117,12 @@ inline void writeListFile(const QString &dataDir, const QList<ListedProgram> &pr
             app.insert(u"uninstallCommand"_s, *program.uninstallCommand);
         apps.append(app);
     }
-    const QJsonObject list{
-        {u"version"_s, 2},
-        {u"catalogVersion"_s, 1},
-        {u"categories"_s, QJsonArray{QJsonObject{
-                              {u"id"_s, u"general"_s}, {u"name"_s, u"כללי"_s}, {u"icon"_s, u"folder"_s}}}},
-        {u"apps"_s, apps}};
+    const QJsonObject list{{u"version"_s, 2},
+                           {u"catalogVersion"_s, 1},
+                           {u"categories"_s, QJsonArray{QJsonObject{{u"id"_s, u"general"_s},
+                                                                    {u"name"_s, u"כללי"_s},
+                                                                    {u"icon"_s, u"folder"_s}}}},
+                           {u"apps"_s, apps}};
     QDir().mkpath(dataDir);
     QFile file(dataDir + u"/apps.json"_s);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -177,9 +178,8 @@ private:
     QString m_folder;
 };
 
-inline const QStringList kAllTools = {u"winget"_s,       u"powershell"_s,  u"whoami"_s,
-                                      u"cmd"_s,          u"explorer.exe"_s, u"msiexec.exe"_s,
-                                      u"winsim"_s};
+inline const QStringList kAllTools = {u"winget"_s,       u"powershell"_s,  u"whoami"_s, u"cmd"_s,
+                                      u"explorer.exe"_s, u"msiexec.exe"_s, u"winsim"_s};
 
 // An AppState with short time limits, started as the window starts it (data folder, list,
 // elevation, winget, first scan), with its background work done.
@@ -224,7 +224,11 @@ inline QStringList installArguments(const QString &id, const QString &source = u
 
 inline QStringList listIdArguments(const QString &id)
 {
-    return {u"list"_s, u"--id"_s, id, u"-e"_s, u"--accept-source-agreements"_s,
+    return {u"list"_s,
+            u"--id"_s,
+            id,
+            u"-e"_s,
+            u"--accept-source-agreements"_s,
             u"--disable-interactivity"_s};
 }
 
