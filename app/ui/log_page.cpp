@@ -11,10 +11,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -37,10 +37,14 @@ protected:
     }
 };
 
+// The plain-text layout takes one alignment for the whole document, so the list is a rich-text
+// control, whose layout aligns each block by the block's own format.
 QTextBlockFormat formatFor(const QString &line)
 {
+    const Qt::LayoutDirection direction = dirOf(line);
     QTextBlockFormat format;
-    format.setLayoutDirection(dirOf(line));
+    format.setLayoutDirection(direction);
+    format.setAlignment(leadingAlignment(direction));
     return format;
 }
 
@@ -57,7 +61,7 @@ QString blockText(const QString &line)
 LogPage::LogPage(AppState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_list(new QPlainTextEdit)
+    , m_list(new QTextEdit)
 {
     setObjectName(u"logPage"_s);
     auto *copy = new QPushButton(uitext::copy);
@@ -73,10 +77,11 @@ LogPage::LogPage(AppState &state, QWidget *parent)
 
     m_list->setObjectName(u"logList"_s);
     m_list->setReadOnly(true);
+    m_list->setAcceptRichText(false);
     m_list->setLayoutDirection(Qt::LeftToRight);
     m_list->setFont(monoFont(12.5));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_list->setLineWrapMode(QTextEdit::WidgetWidth);
     m_list->setUndoRedoEnabled(false);
 
     auto *frame = new CardFrame;
@@ -162,7 +167,8 @@ void LogPage::copyLog()
 
 void LogPage::openLogFolder()
 {
-    startDetached(u"explorer"_s, {u"/select,"_s, m_state.logFile});
+    // explorer.exe by its full name, as the launcher starts it (Windows finds either form).
+    startDetached(u"explorer.exe"_s, {u"/select,"_s, m_state.logFile});
 }
 
 QStringList LogPage::shownLines() const
@@ -180,6 +186,11 @@ QStringList LogPage::shownLines() const
 Qt::LayoutDirection LogPage::lineDirection(int index) const
 {
     return m_list->document()->findBlockByNumber(index).blockFormat().layoutDirection();
+}
+
+Qt::Alignment LogPage::lineAlignment(int index) const
+{
+    return m_list->document()->findBlockByNumber(index).blockFormat().alignment();
 }
 
 void LogPage::showEvent(QShowEvent *event)

@@ -172,7 +172,7 @@ QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
 QScrollBar::handle:horizontal { background: @scrollHandle; border-radius: 3px; min-width: 30px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QPlainTextEdit { color: @text; background: transparent; border: none;
+QTextEdit { color: @text; background: transparent; border: none;
     selection-background-color: @accent; selection-color: @onAccent; }
 )"_s;
     const std::pair<QString, QColor> values[] = {
