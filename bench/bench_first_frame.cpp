@@ -1,7 +1,8 @@
 // Time from starting the process to its first frame: tolvane (TOLVANE_BENCH_EXIT=first-frame
 // ends it right after the first frame) against a bare Qt Widgets window of the same size. Both
 // run offscreen, with the data folders in a fresh temporary folder. The figure that counts is
-// the ratio of the two means in one run (it must stay at or under 1.2).
+// the ratio of the two means in one run (it must stay at or under 1.2). Real time: the work is
+// in the child processes, not in this one.
 #include "platform/process_runner.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,13 @@ void bareWindow(benchmark::State &state)
 {
     firstFrame(state, QStringLiteral(BENCH_BARE_WINDOW));
 }
-BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(bareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void tolvaneWindow(benchmark::State &state)
 {
     firstFrame(state, QStringLiteral(BENCH_TOLVANE));
 }
-BENCHMARK(tolvaneWindow)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(tolvaneWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 } // namespace
 
