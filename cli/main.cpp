@@ -22,6 +22,7 @@ QCoro::Task<int> runSplitCommand(QStringList arguments); // split_command.cpp
 QCoro::Task<int> runScanCommand(QStringList arguments);      // scan_command.cpp
 QCoro::Task<int> runInstallCommand(QStringList arguments);   // install_command.cpp
 QCoro::Task<int> runUninstallCommand(QStringList arguments); // uninstall_command.cpp
+QCoro::Task<int> runResolveCommand(QStringList arguments);   // resolve_command.cpp
 
 // Each command lives in a file of its own.
 const QList<CliCommand> &commands()
@@ -38,6 +39,9 @@ const QList<CliCommand> &commands()
         {u"scan"_s, QString(), runScanCommand},
         {u"install"_s, u"[ID…]"_s, runInstallCommand},
         {u"uninstall"_s, u"ID…"_s, runUninstallCommand},
+        {u"resolve"_s,
+         u"INVENTORY.json --id ID --name NAME [--installed-name NAME] [--source SOURCE]"_s,
+         runResolveCommand},
     };
     return all;
 }
