@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
@@ -40,22 +42,35 @@ struct Cluster
     int cells;
 };
 
-// Calls visit(Cluster) for every grapheme cluster of `line`, in order. Text below U+0300 (the
-// common case: ASCII and Latin) has one cluster per character, so the boundary finder is only
-// asked for lines that need it.
+// Whether a character is a grapheme cluster of its own whatever stands beside it: no mark, no
+// joiner or variation selector, no Hangul jamo, no prepended or spacing sign that combines
+// although it is a letter, no half of a surrogate pair.
+bool standsAlone(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x300)
+        return true;
+    if (c.isSurrogate() || c.isMark())
+        return false;
+    const bool joiner = u == 0x200C || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F)
+                        || u == 0xFF9E || u == 0xFF9F;
+    const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
+                      || (u >= 0xD7B0 && u <= 0xD7FF);
+    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F
+                         || u == 0x0890 || u == 0x0891 || u == 0x08E2 || u == 0x0D4E;
+    const bool spacingLetter = u == 0x0E33 || u == 0x0EB3;
+    return !joiner && !jamo && !prepend && !spacingLetter;
+}
+
+// Calls visit(Cluster) for every grapheme cluster of `line`, in order. Most lines (Latin,
+// Hebrew without points, CJK, block characters) hold only characters that stand alone, one
+// cluster each; the boundary finder is only asked for lines that need it.
 template<typename Visit>
 void forEachCluster(QStringView line, Visit &&visit)
 {
-    bool simple = true;
-    for (const QChar c : line) {
-        if (c.unicode() >= 0x300) {
-            simple = false;
-            break;
-        }
-    }
-    if (simple) {
+    if (std::all_of(line.begin(), line.end(), standsAlone)) {
         for (qsizetype i = 0; i < line.size(); ++i)
-            visit(Cluster{i, i + 1, line.at(i), 1});
+            visit(Cluster{i, i + 1, line.at(i), clusterCells(line.at(i).unicode())});
         return;
     }
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
