@@ -140,6 +140,11 @@ void AppState::deleteCategory(Category *category)
 {
     if (category->id == kGeneralCategoryId)
         return;
+    // A category no longer in the list (a stale dialog) changes nothing.
+    const auto found = std::find_if(categories.begin(), categories.end(),
+                                    [category](const auto &c) { return c.get() == category; });
+    if (found == categories.end())
+        return;
     int moved = 0;
     for (const auto &entry : std::as_const(apps)) {
         if (entry->category == category->id) {
@@ -147,10 +152,6 @@ void AppState::deleteCategory(Category *category)
             ++moved;
         }
     }
-    const auto found = std::find_if(categories.begin(), categories.end(),
-                                    [category](const auto &c) { return c.get() == category; });
-    if (found == categories.end())
-        return;
     const std::shared_ptr<Category> removed = *found;
     categories.erase(found);
     log(texts::categoryDeleted + removed->name + u" ("_s + QString::number(moved)

@@ -227,6 +227,13 @@ private Q_SLOTS:
         QCOMPARE(f.state.categories.size(), 3);
         QCOMPARE(f.changes.size(), 0);
 
+        // A category that is no longer in the list (a dialog left open on it) moves nobody.
+        Category stale{u"dev"_s, u"פיתוח"_s, u"code"_s};
+        const int inDev = f.state.countIn(u"dev"_s);
+        f.state.deleteCategory(&stale);
+        QCOMPARE(f.state.countIn(u"dev"_s), inDev);
+        QCOMPARE(f.changes.size(), 0);
+
         f.state.deleteCategory(f.state.categories[0].get());
         QCOMPARE(f.categoryIds(), QStringList({u"tools"_s, u"general"_s}));
         QCOMPARE(f.state.countIn(u"general"_s), 3);
