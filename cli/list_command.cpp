@@ -29,6 +29,8 @@ QCoro::Task<int> runListCommand(QStringList arguments)
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
     co_await state.init();
+    // The launch resolution that the first scan started runs PowerShell; let it end.
+    co_await state.backgroundWorkDone();
     if (state.startupError) {
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return 1;
