@@ -6,17 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane::cli {
 
-namespace {
-
-QString installedText(const AppEntry &entry)
-{
-    if (!entry.installed)
-        return u"unknown"_s;
-    return *entry.installed ? u"installed"_s : u"not-installed"_s;
-}
-
-} // namespace
-
 QCoro::Task<int> runListCommand(QStringList arguments)
 {
     if (!arguments.isEmpty()) {
@@ -35,13 +24,7 @@ QCoro::Task<int> runListCommand(QStringList arguments)
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return 1;
     }
-    // One program a line, tab-separated: category, id, name, source, ticked, installed, version.
-    for (const auto &entry : std::as_const(state.apps)) {
-        printOut(QStringList{entry->category, entry->id, entry->name, entry->source,
-                             entry->selected ? u"ticked"_s : u"-"_s, installedText(*entry),
-                             entry->installedVersion.value_or(QString())}
-                     .join(u'\t'));
-    }
+    printList(state);
     co_return 0;
 }
 

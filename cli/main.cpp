@@ -1,6 +1,7 @@
 // tolvanectl: Tolvane without a window — the same AppState, list file and log — for
 // unattended runs and for diagnosing real machines' output.
 #include "cli_command.h"
+#include "state/app_state.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -51,6 +52,19 @@ void printOut(const QString &line)
     const QByteArray bytes = (line + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+void printList(const AppState &state)
+{
+    for (const auto &entry : std::as_const(state.apps)) {
+        const QString installed = !entry->installed ? u"unknown"_s
+                                  : *entry->installed ? u"installed"_s
+                                                      : u"not-installed"_s;
+        printOut(QStringList{entry->category, entry->id, entry->name, entry->source,
+                             entry->selected ? u"ticked"_s : u"-"_s, installed,
+                             entry->installedVersion.value_or(QString())}
+                     .join(u'\t'));
+    }
 }
 
 void printErr(const QString &line)

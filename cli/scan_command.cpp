@@ -7,17 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane::cli {
 
-namespace {
-
-QString installedText(const AppEntry &entry)
-{
-    if (!entry.installed)
-        return u"unknown"_s;
-    return *entry.installed ? u"installed"_s : u"not-installed"_s;
-}
-
-} // namespace
-
 QCoro::Task<int> runScanCommand(QStringList arguments)
 {
     if (!arguments.isEmpty()) {
@@ -29,13 +18,7 @@ QCoro::Task<int> runScanCommand(QStringList arguments)
     co_await run.finish();
     if (!found)
         co_return 2;
-    // One program a line, tab-separated: category, id, name, source, ticked, installed, version.
-    for (const auto &entry : std::as_const(run.state().apps)) {
-        printOut(QStringList{entry->category, entry->id, entry->name, entry->source,
-                             entry->selected ? u"ticked"_s : u"-"_s, installedText(*entry),
-                             entry->installedVersion.value_or(QString())}
-                     .join(u'\t'));
-    }
+    printList(run.state());
     co_return 0;
 }
 
