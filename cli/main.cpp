@@ -12,14 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane::cli {
 
-QCoro::Task<int> runArpCommand(QStringList arguments);   // arp_command.cpp
+QCoro::Task<int> runArpCommand(QStringList arguments);       // arp_command.cpp
 QCoro::Task<int> runDescribeCommand(QStringList arguments);  // describe_command.cpp
 QCoro::Task<int> runInstalledCommand(QStringList arguments); // installed_command.cpp
 QCoro::Task<int> runSearchCommand(QStringList arguments);    // search_command.cpp
 QCoro::Task<int> runStreamCommand(QStringList arguments);    // stream_command.cpp
 QCoro::Task<int> runTableCommand(QStringList arguments);     // table_command.cpp
-QCoro::Task<int> runListCommand(QStringList arguments);  // list_command.cpp
-QCoro::Task<int> runSplitCommand(QStringList arguments); // split_command.cpp
+QCoro::Task<int> runListCommand(QStringList arguments);      // list_command.cpp
+QCoro::Task<int> runSplitCommand(QStringList arguments);     // split_command.cpp
 QCoro::Task<int> runScanCommand(QStringList arguments);      // scan_command.cpp
 QCoro::Task<int> runInstallCommand(QStringList arguments);   // install_command.cpp
 QCoro::Task<int> runUninstallCommand(QStringList arguments); // uninstall_command.cpp
@@ -57,7 +57,7 @@ void printOut(const QString &line)
 void printList(const AppState &state)
 {
     for (const auto &entry : std::as_const(state.apps)) {
-        const QString installed = !entry->installed ? u"unknown"_s
+        const QString installed = !entry->installed   ? u"unknown"_s
                                   : *entry->installed ? u"installed"_s
                                                       : u"not-installed"_s;
         printOut(QStringList{entry->category, entry->id, entry->name, entry->source,

@@ -60,9 +60,9 @@ QCoro::Task<int> runResolveCommand(QStringList arguments)
         = options.contains(u"--installed-name"_s)
               ? std::optional<QString>(options.value(u"--installed-name"_s))
               : std::nullopt;
-    const LaunchInfo info = resolveLaunch(inventory, installedName, options.value(u"--id"_s),
-                                          options.value(u"--name"_s),
-                                          options.value(u"--source"_s, u"winget"_s));
+    const LaunchInfo info
+        = resolveLaunch(inventory, installedName, options.value(u"--id"_s),
+                        options.value(u"--name"_s), options.value(u"--source"_s, u"winget"_s));
     // Keys in this order: target, location, locationIsFolder, via.
     const QString line = u"{\"target\":"_s + jsonText(info.target) + u",\"location\":"_s
                          + jsonText(info.location) + u",\"locationIsFolder\":"_s

@@ -52,12 +52,12 @@ bool standsAlone(QChar c)
         return true;
     if (c.isSurrogate() || c.isMark())
         return false;
-    const bool joiner = u == 0x200C || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F)
-                        || u == 0xFF9E || u == 0xFF9F;
+    const bool joiner
+        = u == 0x200C || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFF9E || u == 0xFF9F;
     const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
                       || (u >= 0xD7B0 && u <= 0xD7FF);
-    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F
-                         || u == 0x0890 || u == 0x0891 || u == 0x08E2 || u == 0x0D4E;
+    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x0890
+                         || u == 0x0891 || u == 0x08E2 || u == 0x0D4E;
     const bool spacingLetter = u == 0x0E33 || u == 0x0EB3;
     return !joiner && !jamo && !prepend && !spacingLetter;
 }
