@@ -32,7 +32,7 @@ extern "C" void countInterrupt(int)
 Timings timingsFromEnvironment()
 {
     Timings timings;
-    const QString spec = qEnvironmentVariable("TOLVANE_TIMINGS");
+    const QString setting = qEnvironmentVariable("TOLVANE_TIMINGS");
     const std::pair<QString, std::chrono::milliseconds *> fields[] = {
         {u"streamedRunLimit"_s, &timings.streamedRunLimit},
         {u"drain"_s, &timings.drain},
@@ -42,7 +42,7 @@ Timings timingsFromEnvironment()
         {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},
         {u"goneWaitWinget"_s, &timings.goneWaitWinget},
     };
-    const QStringList items = spec.split(u',', Qt::SkipEmptyParts);
+    const QStringList items = setting.split(u',', Qt::SkipEmptyParts);
     for (const QString &item : items) {
         const QString name = item.section(u'=', 0, 0).trimmed();
         bool ok = false;

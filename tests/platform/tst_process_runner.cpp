@@ -62,10 +62,10 @@ private Q_SLOTS:
     {
         // "א" is D7 90; the two bytes arrive 150 ms apart, each in a read of its own.
         QStringList pieces;
-        ProcessRun spec{.program = winsim(),
+        ProcessRun childRun{.program = winsim(),
                         .arguments = {u"pieces"_s, u"150"_s, u"41d7"_s, u"9042"_s},
                         .onStdOut = [&](const QString &text) { pieces << text; }};
-        const ProcessOutcome outcome = awaitTask(runProcess(spec));
+        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
         QCOMPARE(outcome.exitCode, 0);
         QCOMPARE(pieces.join(QString()), u"AאB"_s);
         QVERIFY2(pieces.size() >= 2, "the pieces should arrive as separate reads");
@@ -120,9 +120,9 @@ private Q_SLOTS:
     {
         QElapsedTimer clock;
         clock.start();
-        ProcessRun spec{.program = winsim(), .arguments = {u"hang"_s}, .limit = 300ms,
+        ProcessRun childRun{.program = winsim(), .arguments = {u"hang"_s}, .limit = 300ms,
                         .drain = 200ms};
-        const ProcessOutcome outcome = awaitTask(runProcess(spec));
+        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
         QCOMPARE(outcome.exitCode, kExitTimedOut);
         QVERIFY(clock.elapsed() >= 300);
         QVERIFY(clock.elapsed() < 300 + 200 + 5'000);
@@ -137,8 +137,8 @@ private Q_SLOTS:
 
     void crashIsReportedAsACrash()
     {
-        ProcessRun spec{.program = winsim(), .arguments = {u"crash"_s}};
-        const ProcessOutcome outcome = awaitTask(runProcess(spec));
+        ProcessRun childRun{.program = winsim(), .arguments = {u"crash"_s}};
+        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
         QVERIFY(outcome.crashed);
     }
 
