@@ -1,12 +1,12 @@
 // Loading and saving a list of 10,000 programs through AppState, against reading and parsing
 // the same file with QJsonDocument alone. The "ratio" run times both in alternation and reports
 // load+save ÷ parse (target: at most 2).
+#include "paired_ratio.h"
 #include "state/app_state.h"
 #include "state/list_file.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -90,20 +90,7 @@ BENCHMARK(appStateLoadAndSave)->Unit(benchmark::kMillisecond);
 
 void ratio(benchmark::State &state)
 {
-    qint64 parseNs = 0;
-    qint64 loadSaveNs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        parseOnce();
-        parseNs += timer.nsecsElapsed();
-        timer.restart();
-        loadAndSaveOnce();
-        loadSaveNs += timer.nsecsElapsed();
-    }
-    state.counters["parse_ms"] = double(parseNs) / 1e6 / double(state.iterations());
-    state.counters["load_save_ms"] = double(loadSaveNs) / 1e6 / double(state.iterations());
-    state.counters["ratio"] = double(loadSaveNs) / double(parseNs);
+    measurePairedRatio(state, "parse", parseOnce, "load_save", loadAndSaveOnce);
 }
 BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,10 +1,10 @@
 // parseTable of a 10,000-row `winget list` table as a classic (before 1.29) winget writes it into
 // a pipe, against a plain split of the same text into lines. The "ratio" run times both in
 // alternation and reports parse ÷ split (target: at most 3).
+#include "paired_ratio.h"
 #include "winget/table_parser.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextBoundaryFinder>
 
 #include <benchmark/benchmark.h>
@@ -204,20 +204,7 @@ void ratio(benchmark::State &state)
 {
     if (!parsesRight(state))
         return;
-    qint64 splitNs = 0;
-    qint64 parseNs = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        plainSplitOnce();
-        splitNs += timer.nsecsElapsed();
-        timer.restart();
-        parseOnce();
-        parseNs += timer.nsecsElapsed();
-    }
-    state.counters["split_ms"] = double(splitNs) / 1e6 / double(state.iterations());
-    state.counters["parse_ms"] = double(parseNs) / 1e6 / double(state.iterations());
-    state.counters["ratio"] = double(parseNs) / double(splitNs);
+    measurePairedRatio(state, "split", plainSplitOnce, "parse", parseOnce);
 }
 BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(30);
 
