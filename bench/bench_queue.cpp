@@ -1,0 +1,162 @@
+// What the queue adds to each program over its winget install run: a batch through runQueue
+// (until the queue has ended, before its save and rescan) against the same winget install
+// command lines run one after another straight through the process layer. Measured in turns
+// within one run, on a simulated machine where nothing is installed before each batch; the
+// counter "overhead_ms_per_entry" is the difference per program.
+#include "sim_bench.h"
+
+#include "platform/process_runner.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+
+namespace {
+
+constexpr int kBatch = 10;
+
+QString idOf(int i)
+{
+    return u"Vendor%1.Program%1"_s.arg(i);
+}
+
+// durationMs: how long each install draws its download bar and installer spinner.
+QJsonObject machine(int durationMs)
+{
+    QJsonArray packages;
+    for (int i = 0; i < kBatch; ++i) {
+        packages.append(QJsonObject{{u"id"_s, idOf(i)},
+                                    {u"name"_s, u"Program %1"_s.arg(i)},
+                                    {u"source"_s, u"winget"_s},
+                                    {u"available"_s, u"1.0"_s},
+                                    {u"install"_s, QJsonObject{{u"durationMs"_s, durationMs}}}});
+    }
+    return bench::machineWith(packages);
+}
+
+QList<bench::ListedApp> listed()
+{
+    QList<bench::ListedApp> apps;
+    for (int i = 0; i < kBatch; ++i)
+        apps.append({idOf(i), u"Program %1"_s.arg(i), true});
+    return apps;
+}
+
+// The install command lines winget received, in order.
+QList<QStringList> installsOf(const test::SimMachine &sim)
+{
+    QList<QStringList> installs;
+    const QJsonArray calls = sim.calls();
+    for (const QJsonValue &call : calls) {
+        const QJsonObject object = call.toObject();
+        QStringList args;
+        for (const QJsonValue &arg : object.value(u"args").toArray())
+            args.append(arg.toString());
+        if (object.value(u"tool").toString() == u"winget" && args.value(0) == u"install")
+            installs.append(args);
+    }
+    return installs;
+}
+
+// The runs without the queue: each command line with the queue's limit and drain, its output
+// read and dropped.
+QCoro::Task<> bareInstalls(QString winget, QList<QStringList> commandLines, Timings timings)
+{
+    for (const QStringList &arguments : std::as_const(commandLines)) {
+        ProcessRun run{.program = winget,
+                       .arguments = arguments,
+                       .limit = timings.streamedRunLimit,
+                       .drain = timings.drain};
+        co_await runProcess(std::move(run));
+    }
+}
+
+void queueEntryOverhead(benchmark::State &bench)
+{
+    const QJsonObject fresh = machine(int(bench.range(0)));
+    test::SimMachine sim(fresh);
+    const auto state = bench::startedOn(sim, listed(), bench);
+    if (!state)
+        return;
+    const QString winget = *state->winget.path();
+
+    // The queue has ended when queueRunning turns false (its save and rescan follow).
+    QElapsedTimer clock;
+    double queueEnded = 0;
+    bool wasRunning = false;
+    QObject::connect(state.get(), &AppState::changed, [&] {
+        if (wasRunning && !state->queueRunning)
+            queueEnded = double(clock.nsecsElapsed()) / 1e9;
+        wasRunning = state->queueRunning;
+    });
+    const auto queued = [&] {
+        sim.setState(fresh); // nothing installed, no calls
+        clock.start();
+        QCoro::waitFor(state->runQueue(state->apps, u"install"_s));
+        QCoro::waitFor(state->backgroundWorkDone());
+        return queueEnded;
+    };
+    const auto everyEntryDone = [&state] {
+        return std::all_of(state->queue.cbegin(), state->queue.cend(),
+                           [](const auto &entry) { return entry->status == InstallStatus::done; });
+    };
+
+    // A first batch, unmeasured, gives the command lines the queue runs.
+    queued();
+    const QList<QStringList> commandLines = installsOf(sim);
+    if (commandLines.size() != kBatch || !everyEntryDone()) {
+        bench.SkipWithError("the queue did not run every install");
+        return;
+    }
+    const auto bare = [&] {
+        sim.setState(fresh);
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::waitFor(bareInstalls(winget, commandLines, state->winget.timings()));
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+
+    double bareTotal = 0;
+    double queuedTotal = 0;
+    int turn = 0;
+    for (auto _ : bench) {
+        double batch = 0;
+        // In turns, so that neither always runs on a warmer machine.
+        if (turn++ % 2 == 0) {
+            bareTotal += bare();
+            batch = queued();
+        } else {
+            batch = queued();
+            bareTotal += bare();
+        }
+        if (!everyEntryDone()) {
+            bench.SkipWithError("an install of the queue failed");
+            return;
+        }
+        queuedTotal += batch;
+        bench.SetIterationTime(batch);
+    }
+    const double runs = double(bench.iterations()) * kBatch;
+    bench.counters["bare_ms_per_entry"] = bareTotal / runs * 1000;
+    bench.counters["queued_ms_per_entry"] = queuedTotal / runs * 1000;
+    bench.counters["overhead_ms_per_entry"] = (queuedTotal - bareTotal) / runs * 1000;
+}
+// Installs that print their lines at once, and installs that stream a bar and a spinner for
+// 200 ms (each redraw is a line or a progress report the queue handles).
+BENCHMARK(queueEntryOverhead)
+    ->ArgName("durationMs")
+    ->Arg(0)
+    ->Arg(200)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runSimulatorBenchmarks(argc, argv);
+}
