@@ -16,6 +16,7 @@
 #include "windows_host.h"
 #endif
 
+#include <chrono>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -36,13 +37,15 @@ QStringList commandLineArguments([[maybe_unused]] const std::vector<std::string>
 #endif
 }
 
-// For bench/bench_first_frame only: TOLVANE_BENCH_EXIT=first-frame ends the process right
-// after the first frame; =loaded once start-up has loaded the list, after printing the
-// resident memory (VmRSS of /proc/self/status).
+// For bench/bench_first_frame only: TOLVANE_BENCH_EXIT=first-frame prints the steady clock's
+// reading in nanoseconds right after the first frame and ends the process; =loaded ends it once
+// start-up has loaded the list, after printing the resident memory (VmRSS of /proc/self/status).
 void benchExitAfterFirstFrame(tolvane::AppState &state)
 {
     const QString mode = qEnvironmentVariable("TOLVANE_BENCH_EXIT");
     if (mode == u"first-frame") {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        QTextStream(stdout) << std::chrono::nanoseconds(now).count() << Qt::endl;
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     } else if (mode == u"loaded") {
         auto *poll = new QTimer(qApp);
@@ -90,8 +93,8 @@ int main(int argc, char *argv[])
         QObject::connect(
             &window, &tolvane::TolvaneApp::firstFrameDrawn, &window,
             [&state] {
-                state.init();
                 benchExitAfterFirstFrame(state);
+                state.init();
             },
             Qt::SingleShotConnection);
         // Laid out completely before it is shown, so that the first frame is the finished one.

@@ -209,8 +209,13 @@ double logicalDpi()
 
 QStringList uiFamilies()
 {
-    // Segoe UI on Windows; Noto Sans with its Hebrew companion elsewhere.
-    return {u"Segoe UI"_s, u"Noto Sans"_s, u"Noto Sans Hebrew"_s};
+    // Only families the system has: every family that is missing costs a fontconfig
+    // look-up per font (a tenth of the first frame's time on Linux).
+#ifdef Q_OS_WIN
+    return {u"Segoe UI"_s};
+#else
+    return {u"Noto Sans"_s, u"Noto Sans Hebrew"_s};
+#endif
 }
 
 } // namespace
@@ -276,7 +281,12 @@ QFont uiFont(double pixels, QFont::Weight weight)
 QFont monoFont(double pixels)
 {
     QFont font;
-    font.setFamilies({u"Consolas"_s, u"Miriam Mono CLM"_s});
+#ifdef Q_OS_WIN
+    font.setFamilies({u"Consolas"_s});
+#else
+    // The only monospace family with Hebrew here, and fontconfig never picks it for "monospace".
+    font.setFamilies({u"Miriam Mono CLM"_s});
+#endif
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(pixels * 72.0 / logicalDpi());
     return font;
