@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
@@ -411,6 +412,80 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
         QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
+    }
+
+    // The window's search: both sources (or the one asked for) as JSON by source name, each
+    // result with its name, id, version and source; the search's log lines on standard error
+    // and in the log file.
+    void searchPrintsEachSourcesResults()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"VideoLAN.VLC"_s, .name = u"VLC media player"_s, .available = u"3.0.21"_s},
+            {.id = u"XPDM1ZW6815MQM"_s,
+             .name = u"VLC"_s,
+             .available = u"1.0"_s,
+             .source = u"msstore"_s},
+        }));
+        prepare(machine);
+        const CtlRun run = runCtl({u"search"_s, u"  vlc "_s});
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject printed = QJsonDocument::fromJson(run.out.join(u'\n').toUtf8()).object();
+        const QJsonObject store{{u"name"_s, u"VLC"_s},
+                                {u"id"_s, u"XPDM1ZW6815MQM"_s},
+                                {u"version"_s, u"Unknown"_s},
+                                {u"source"_s, u"msstore"_s}};
+        const QJsonObject community{{u"name"_s, u"VLC media player"_s},
+                                    {u"id"_s, u"VideoLAN.VLC"_s},
+                                    {u"version"_s, u"3.0.21"_s},
+                                    {u"source"_s, u"winget"_s}};
+        QCOMPARE(printed, (QJsonObject{{u"msstore"_s, QJsonArray{store}},
+                                       {u"winget"_s, QJsonArray{community}}}));
+        const QString summary = u"חיפוש \"vlc\": 2 תוצאות"_s;
+        QVERIFY(messages(logFileLines(dataDir(machine))).contains(summary));
+        QVERIFY(withoutStamps(run.err).contains(summary));
+
+        machine.clearCalls();
+        const CtlRun one = runCtl({u"search"_s, u"vlc"_s, u"--source"_s, u"winget"_s});
+        QCOMPARE(one.exitCode, 0);
+        QCOMPARE(QJsonDocument::fromJson(one.out.join(u'\n').toUtf8()).object(),
+                 (QJsonObject{{u"winget"_s, QJsonArray{community}}}));
+        QList<QStringList> searches;
+        for (const QStringList &call : callsOf(machine, u"winget"_s)) {
+            if (call.first() == u"search")
+                searches.append(call);
+        }
+        QCOMPARE(searches, (QList<QStringList>{{u"search"_s, u"vlc"_s, u"--source"_s, u"winget"_s,
+                                                u"--accept-source-agreements"_s,
+                                                u"--disable-interactivity"_s}}));
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+
+    void searchRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withWinget");
+        QTest::newRow("no query") << QStringList{u"search"_s} << true;
+        QTest::newRow("blank query") << QStringList{u"search"_s, u"  "_s} << true;
+        QTest::newRow("two queries") << QStringList{u"search"_s, u"a"_s, u"b"_s} << true;
+        QTest::newRow("unknown source")
+            << QStringList{u"search"_s, u"vlc"_s, u"--source"_s, u"store"_s} << true;
+        QTest::newRow("no winget") << QStringList{u"search"_s, u"vlc"_s} << false;
+    }
+
+    // Bad usage and a machine without winget: exit code 2 and nothing on standard output.
+    void searchRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withWinget);
+        SimMachine machine(machineWith({}));
+        PrivateBin bin(machine, kAllTools);
+        if (!withWinget)
+            bin.remove(u"winget"_s);
+        prepare(machine);
+        const CtlRun run = runCtl(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!run.err.isEmpty());
     }
 };
 
