@@ -4,6 +4,7 @@
 #include "paired_ratio.h"
 #include "state/app_state.h"
 #include "state/list_file.h"
+#include "state/list_file_saver.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -87,6 +88,47 @@ void appStateLoadAndSave(benchmark::State &state)
         loadAndSaveOnce();
 }
 BENCHMARK(appStateLoadAndSave)->Unit(benchmark::kMillisecond);
+
+// The parts of load + save, to see where the time goes.
+void parseRecords(benchmark::State &state)
+{
+    QFile file(fixture().listFile);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseListFile(bytes).content->apps.size());
+}
+BENCHMARK(parseRecords)->Unit(benchmark::kMillisecond);
+
+void writeText(benchmark::State &state)
+{
+    QFile file(fixture().listFile);
+    file.open(QIODevice::ReadOnly);
+    const ListFileContent content = *parseListFile(file.readAll()).content;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(listFileText(content.categories, content.apps).size());
+}
+BENCHMARK(writeText)->Unit(benchmark::kMillisecond);
+
+void writeFileSynced(benchmark::State &state)
+{
+    QFile file(fixture().listFile);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    const QString copy = fixture().dir.filePath(u"copy.json"_s);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListFileSaver::writeFile(copy, bytes).has_value());
+}
+BENCHMARK(writeFileSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void emptyStateLifetime(benchmark::State &state)
+{
+    for (auto _ : state) {
+        AppState appState;
+        benchmark::DoNotOptimize(appState.apps.size());
+    }
+}
+BENCHMARK(emptyStateLifetime)->Unit(benchmark::kMillisecond);
 
 void ratio(benchmark::State &state)
 {

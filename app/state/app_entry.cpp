@@ -1,5 +1,7 @@
 #include "state/app_entry.h"
 
+#include "state/category.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tolvane {
@@ -29,41 +31,55 @@ std::optional<QString> AppEntry::effectiveOverride() const
 
 AppEntry AppEntry::fromJson(const QJsonObject &object)
 {
-    AppEntry entry;
-    entry.id = json::requiredText(object, u"id"_s);
+    QString id = json::requiredText(object, u"id"_s);
+    AppEntryMembers members;
     try {
-        entry.name = json::text(object, u"name"_s, entry.id);
-        entry.source = json::text(object, u"source"_s, u"winget"_s);
-        entry.selected = json::boolean(object, u"selected"_s, false);
-        entry.override = json::optionalText(object, u"override"_s);
-        if (!entry.override)
-            entry.override = json::optionalText(object, u"installOverride"_s);
-        entry.installArgs = json::optionalText(object, u"installArgs"_s);
-        entry.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
-        entry.category = json::text(object, u"category"_s, u"general"_s);
+        members.name = json::optionalText(object, u"name"_s);
+        members.source = json::optionalText(object, u"source"_s);
+        members.selected = json::optionalBoolean(object, u"selected"_s);
+        members.override = json::optionalText(object, u"override"_s);
+        if (!members.override)
+            members.installOverride = json::optionalText(object, u"installOverride"_s);
+        members.installArgs = json::optionalText(object, u"installArgs"_s);
+        members.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
+        members.category = json::optionalText(object, u"category"_s);
     } catch (const ListFormatError &error) {
-        throw ListFormatError(u"program \""_s + entry.id + u"\": "_s
-                              + QString::fromUtf8(error.what()));
+        throw ListFormatError(u"program \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
     }
+    return fromMembers(std::move(id), std::move(members));
+}
+
+AppEntry AppEntry::fromMembers(QString id, AppEntryMembers members)
+{
+    static const QString winget = u"winget"_s;
+    AppEntry entry;
+    entry.name = members.name ? std::move(*members.name) : id;
+    entry.source = members.source ? std::move(*members.source) : winget;
+    entry.selected = members.selected.value_or(false);
+    entry.override
+        = members.override ? std::move(members.override) : std::move(members.installOverride);
+    entry.installArgs = std::move(members.installArgs);
+    entry.uninstallCommand = std::move(members.uninstallCommand);
+    entry.category = members.category ? std::move(*members.category) : kGeneralCategoryId;
+    entry.id = std::move(id);
     return entry;
 }
 
-JsonMembers AppEntry::toJson() const
+void AppEntry::writeJson(ListFileWriter &out) const
 {
-    JsonMembers members;
-    members.reserve(8);
-    members.append({u"id"_s, id});
-    members.append({u"name"_s, name});
-    members.append({u"source"_s, source});
-    members.append({u"selected"_s, selected});
+    out.beginObject();
+    out.member("id", id);
+    out.member("name", name);
+    out.member("source", source);
+    out.member("selected", selected);
     if (override)
-        members.append({u"override"_s, *override});
+        out.member("override", *override);
     if (installArgs)
-        members.append({u"installArgs"_s, *installArgs});
+        out.member("installArgs", *installArgs);
     if (uninstallCommand)
-        members.append({u"uninstallCommand"_s, *uninstallCommand});
-    members.append({u"category"_s, category});
-    return members;
+        out.member("uninstallCommand", *uninstallCommand);
+    out.member("category", category);
+    out.endObject();
 }
 
 } // namespace tolvane

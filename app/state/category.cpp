@@ -6,21 +6,35 @@ namespace tolvane {
 
 Category Category::fromJson(const QJsonObject &object)
 {
-    Category category;
-    category.id = json::requiredText(object, u"id"_s);
+    QString id = json::requiredText(object, u"id"_s);
+    std::optional<QString> name;
+    std::optional<QString> icon;
     try {
-        category.name = json::text(object, u"name"_s, category.id);
-        category.icon = json::text(object, u"icon"_s, u"folder"_s);
+        name = json::optionalText(object, u"name"_s);
+        icon = json::optionalText(object, u"icon"_s);
     } catch (const ListFormatError &error) {
-        throw ListFormatError(u"category \""_s + category.id + u"\": "_s
-                              + QString::fromUtf8(error.what()));
+        throw ListFormatError(u"category \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
     }
+    return fromMembers(std::move(id), std::move(name), std::move(icon));
+}
+
+Category Category::fromMembers(QString id, std::optional<QString> name, std::optional<QString> icon)
+{
+    static const QString folder = u"folder"_s;
+    Category category;
+    category.name = name ? std::move(*name) : id;
+    category.icon = icon ? std::move(*icon) : folder;
+    category.id = std::move(id);
     return category;
 }
 
-JsonMembers Category::toJson() const
+void Category::writeJson(ListFileWriter &out) const
 {
-    return {{u"id"_s, id}, {u"name"_s, name}, {u"icon"_s, icon}};
+    out.beginObject();
+    out.member("id", id);
+    out.member("name", name);
+    out.member("icon", icon);
+    out.endObject();
 }
 
 } // namespace tolvane

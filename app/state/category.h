@@ -1,9 +1,12 @@
 #pragma once
 
 #include "state/json_members.h"
+#include "state/list_file_writer.h"
 
 #include <QJsonObject>
 #include <QString>
+
+#include <optional>
 
 namespace tolvane {
 
@@ -18,8 +21,12 @@ struct Category
 
     // "id" required; "name" defaults to the id, "icon" to "folder". Throws ListFormatError.
     static Category fromJson(const QJsonObject &object);
+    // The category that an object with this "id", "name" and "icon" stands for (none: absent
+    // or null).
+    static Category fromMembers(QString id, std::optional<QString> name,
+                                std::optional<QString> icon);
     // Exactly "id", "name", "icon".
-    JsonMembers toJson() const;
+    void writeJson(ListFileWriter &out) const;
 };
 
 } // namespace tolvane

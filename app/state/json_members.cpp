@@ -37,23 +37,6 @@ bool missing(const QJsonValue &value)
 
 } // namespace
 
-QString text(const QJsonObject &object, const QString &key, const QString &fallback)
-{
-    const QJsonValue value = object.value(key);
-    if (missing(value))
-        return fallback;
-    if (!value.isString())
-        wrongType(key, value, "a text");
-    return value.toString();
-}
-
-QString requiredText(const QJsonObject &object, const QString &key)
-{
-    if (missing(object.value(key)))
-        throw ListFormatError(u'"' + key + u"\" is missing"_s);
-    return text(object, key, {});
-}
-
 std::optional<QString> optionalText(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
@@ -64,11 +47,19 @@ std::optional<QString> optionalText(const QJsonObject &object, const QString &ke
     return value.toString();
 }
 
-bool boolean(const QJsonObject &object, const QString &key, bool fallback)
+QString requiredText(const QJsonObject &object, const QString &key)
+{
+    std::optional<QString> value = optionalText(object, key);
+    if (!value)
+        throw ListFormatError(u'"' + key + u"\" is missing"_s);
+    return std::move(*value);
+}
+
+std::optional<bool> optionalBoolean(const QJsonObject &object, const QString &key)
 {
     const QJsonValue value = object.value(key);
     if (missing(value))
-        return fallback;
+        return std::nullopt;
     if (!value.isBool())
         wrongType(key, value, "a boolean");
     return value.toBool();

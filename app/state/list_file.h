@@ -30,16 +30,16 @@ struct ListFileRead
     QString error; // set when content is none
 };
 
-// Parses a list file's bytes. A UTF-8 byte-order mark at the start is accepted.
+// Parses a list file's bytes. A UTF-8 byte-order mark at the start is accepted. A well-formed,
+// well-typed text is read directly (readWellFormedListFile); every other one, and so every error
+// text, goes through readListFileDocument.
 ListFileRead parseListFile(const QByteArray &bytes);
+// The general reader: any text (without a byte-order mark), through QJsonDocument.
+ListFileRead readListFileDocument(const QByteArray &text);
 
 // The list file's text: "version" 2, "catalogVersion" 1, the categories, the programs; two-space
 // indent, keys in record order, no final line feed.
 QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
                         const QList<std::shared_ptr<AppEntry>> &apps);
-
-// One JSON string literal as the list file writes it: short escapes, other controls and lone
-// surrogates as lower-case \u00xx / \udxxx, everything else unchanged.
-void appendJsonString(QString &out, const QString &text);
 
 } // namespace tolvane

@@ -3,6 +3,7 @@
 #include "state/catalog.h"
 #include "state/category.h"
 #include "state/list_file.h"
+#include "state/list_file_writer.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -18,12 +19,13 @@ QJsonObject object(const QByteArray &json)
     return QJsonDocument::fromJson(json).object();
 }
 
-QStringList keys(const JsonMembers &members)
+// The object a record writes, as it stands at the top level of a text.
+template<typename Record>
+QByteArray objectText(const Record &record)
 {
-    QStringList result;
-    for (const auto &member : members)
-        result.append(member.first);
-    return result;
+    ListFileWriter out;
+    record.writeJson(out);
+    return out.take();
 }
 
 } // namespace
@@ -45,8 +47,10 @@ private Q_SLOTS:
         QCOMPARE(entry.category, u"general"_s);
         QCOMPARE(entry.installed, std::nullopt);
         QCOMPARE(entry.status, InstallStatus::none);
-        QCOMPARE(keys(entry.toJson()),
-                 QStringList({u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"category"_s}));
+        QCOMPARE(objectText(entry),
+                 QByteArray("{\n  \"id\": \"Git.Git\",\n  \"name\": \"Git.Git\",\n"
+                            "  \"source\": \"winget\",\n  \"selected\": false,\n"
+                            "  \"category\": \"general\"\n}"));
     }
 
     void entryNullsAndOlderOverride()
@@ -56,13 +60,12 @@ private Q_SLOTS:
             R"("uninstallCommand":"u.exe /x","category":"dev","unknown":5})"));
         QCOMPARE(entry.name, u"A"_s);
         QCOMPARE(entry.override, u"/S"_s);
-        const JsonMembers written = entry.toJson();
         // A present optional text is written even when empty; installOverride never is.
-        QCOMPARE(keys(written),
-                 QStringList({u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"override"_s,
-                              u"installArgs"_s, u"uninstallCommand"_s, u"category"_s}));
-        QCOMPARE(std::get<QString>(written[4].second), u"/S"_s);
-        QCOMPARE(std::get<QString>(written[5].second), QString());
+        QCOMPARE(
+            objectText(entry),
+            QByteArray("{\n  \"id\": \"A\",\n  \"name\": \"A\",\n  \"source\": \"winget\",\n"
+                       "  \"selected\": false,\n  \"override\": \"/S\",\n  \"installArgs\": \"\",\n"
+                       "  \"uninstallCommand\": \"u.exe /x\",\n  \"category\": \"dev\"\n}"));
     }
 
     void entryWrongTypes_data()
@@ -96,7 +99,7 @@ private Q_SLOTS:
                                 u"--silent"_s;
         AppEntry desk{.id = u"AnyDesk.AnyDesk"_s, .source = u"msstore"_s};
         QCOMPARE(desk.effectiveOverride(), anyDesk);
-        QVERIFY(!keys(desk.toJson()).contains(u"override"_s));
+        QVERIFY(!objectText(desk).contains("override"));
         desk.override = u"/mine"_s;
         QCOMPARE(desk.effectiveOverride(), u"/mine"_s);
         QCOMPARE(a.effectiveOverride(), std::nullopt);
@@ -107,7 +110,8 @@ private Q_SLOTS:
         const Category category = Category::fromJson(object(R"({"id":"x"})"));
         QCOMPARE(category.name, u"x"_s);
         QCOMPARE(category.icon, u"folder"_s);
-        QCOMPARE(keys(category.toJson()), QStringList({u"id"_s, u"name"_s, u"icon"_s}));
+        QCOMPARE(objectText(category),
+                 QByteArray("{\n  \"id\": \"x\",\n  \"name\": \"x\",\n  \"icon\": \"folder\"\n}"));
         QVERIFY_THROWS_EXCEPTION(ListFormatError, Category::fromJson(object(R"({"icon":"a"})")));
     }
 
@@ -162,9 +166,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, written);
-        QString out;
-        appendJsonString(out, text);
-        QCOMPARE(out, written);
+        QByteArray out;
+        ListFileWriter::appendString(out, text);
+        QCOMPARE(out, written.toUtf8());
     }
 
     // Text that went through the writer reads back as the same text.
