@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ui/glyph.h"
-
-#include <QAbstractButton>
+#include "ui/pane_button.h"
 
 class QMimeData;
 
@@ -14,7 +13,7 @@ struct Category;
 // A category in the pane: its icon, its name (cut off when too long) and its program count.
 // Also a drop target for a program dragged out of its row: it accepts a program of another
 // category only, shows the accent outline while one hovers, and moves it on drop.
-class CategoryTile : public QAbstractButton
+class CategoryTile : public PaneButton
 {
     Q_OBJECT
 
@@ -25,15 +24,11 @@ public:
     QString categoryId() const { return m_id; }
     Glyph glyph() const { return m_glyph; }
     int count() const { return m_count; }
-    void setHighlighted(bool highlighted);
-    bool isHighlighted() const { return m_highlighted; }
     bool isDropHighlighted() const { return m_dropHover; }
 
     // Whether a drag with `data` may drop here: a program of the list whose category is not
     // this one.
     bool accepts(const QMimeData *data) const;
-
-    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,8 +36,6 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void setDropHover(bool hover);
@@ -51,9 +44,7 @@ private:
     QString m_id;
     Glyph m_glyph = 0xE838;
     int m_count = 0;
-    bool m_highlighted = false;
     bool m_dropHover = false;
-    bool m_hovered = false;
 };
 
 } // namespace tolvane

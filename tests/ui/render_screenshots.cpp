@@ -58,12 +58,13 @@ void renderTheme(AppState &state, const QString &theme)
     {
         auto app = window(state, 0);
         app->shell()->selectCategory(first->id);
-        // A program of another category dragged over the first tile.
+        // A program of another category dragged over the second tile.
+        const QString target = state.categories[1]->id;
         const auto other
             = std::find_if(state.apps.cbegin(), state.apps.cend(),
-                           [first](const auto &e) { return e->category != first->id; });
+                           [&target](const auto &e) { return e->category != target; });
         std::unique_ptr<QMimeData> data(appEntryMimeData(**other));
-        CategoryTile *tile = app->shell()->tileFor(state.categories[1]->id);
+        CategoryTile *tile = app->shell()->tileFor(target);
         QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton,
                               Qt::NoModifier);
         QApplication::sendEvent(tile, &enter);
