@@ -15,6 +15,9 @@ struct Timings
     // After a child has ended (or was killed), how long we still wait for it to be reaped
     // and its last output delivered.
     std::chrono::milliseconds drain = 800ms;
+    // Finding winget: `cmd /c where winget`, and each candidate's `--version`. A candidate
+    // that does not answer in time is passed over, so that start-up always ends.
+    std::chrono::milliseconds locateProbeLimit = 30s;
     // `winget list --id … -e` answering whether one package is installed.
     std::chrono::milliseconds installedCheckLimit = 120s;
     // Removal checks: the pause between two checks, and how long each strategy waits.

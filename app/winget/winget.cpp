@@ -30,7 +30,8 @@ QCoro::Task<bool> Winget::locate()
     try {
         // The one call that goes through the command interpreter: `where` is one of its own.
         const QStringList whereArgs = {u"/c"_s, u"where"_s, u"winget"_s};
-        const RunResult where = co_await runCaptured(u"cmd"_s, whereArgs);
+        const RunResult where
+            = co_await runCaptured(u"cmd"_s, whereArgs, m_timings.locateProbeLimit);
         if (where.exitCode == 0) {
             static const QRegularExpression lineEnds(u"[\\r\\n]+"_s);
             for (const QString &piece : where.stdOut.split(lineEnds)) {
@@ -50,7 +51,8 @@ QCoro::Task<bool> Winget::locate()
     for (const QString &candidate : std::as_const(candidates)) {
         try {
             const QStringList versionArgs = {u"--version"_s};
-            const RunResult probe = co_await runCaptured(candidate, versionArgs);
+            const RunResult probe
+                = co_await runCaptured(candidate, versionArgs, m_timings.locateProbeLimit);
             if (probe.exitCode != 0)
                 continue;
             m_path = candidate;

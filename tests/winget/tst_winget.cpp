@@ -28,6 +28,7 @@ Timings shortTimings()
     timings.streamedRunLimit = 20s;
     timings.drain = 100ms;
     timings.installedCheckLimit = 20s;
+    timings.locateProbeLimit = 20s;
     return timings;
 }
 
@@ -54,12 +55,12 @@ QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"class
 }
 
 // An executable script in `folder` named `name` that exits with `code`.
-void writeScript(const QString &folder, const QString &name, int code)
+void writeScript(const QString &folder, const QString &name, const QByteArray &body)
 {
     QDir().mkpath(folder);
     QFile file(folder + u'/' + name);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nexit " + QByteArray::number(code) + "\n");
+    file.write("#!/bin/sh\n" + body + "\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -127,13 +128,26 @@ private Q_SLOTS:
         SimMachine machine(machineWith({}));
         // A broken winget ahead of the simulator's on PATH: `where` lists both.
         const QString broken = machine.folder() + u"/broken"_s;
-        writeScript(broken, u"winget"_s, 1);
+        writeScript(broken, u"winget"_s, "exit 1");
         machine.setEnv("PATH", broken + u':' + qEnvironmentVariable("PATH"));
         machine.setEnv("LOCALAPPDATA", std::nullopt);
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
         QCOMPARE(*winget.path(), machine.simBin() + u"/winget"_s);
         QCOMPARE(*winget.version(), u"v1.9.25200"_s); // CRLF trimmed
+    }
+
+    void locatePassesOverACandidateThatHangs()
+    {
+        SimMachine machine(machineWith({}));
+        const QString hung = machine.folder() + u"/hung"_s;
+        writeScript(hung, u"winget"_s, "exec sleep 30");
+        machine.setEnv("PATH", hung + u':' + qEnvironmentVariable("PATH"));
+        Timings timings = shortTimings();
+        timings.locateProbeLimit = 300ms;
+        Winget winget(timings);
+        QVERIFY(awaitTask(winget.locate()));
+        QCOMPARE(*winget.path(), machine.simBin() + u"/winget"_s);
     }
 
     void locateFallsBackToLocalAppData()
@@ -173,7 +187,7 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({}));
         const QString quiet = machine.folder() + u"/quiet"_s;
-        writeScript(quiet, u"winget"_s, 0);
+        writeScript(quiet, u"winget"_s, "exit 0");
         machine.setEnv("PATH", quiet + u':' + qEnvironmentVariable("PATH"));
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
