@@ -68,11 +68,9 @@ QCoro::Task<> AppState::load()
     if (!categoryById(kGeneralCategoryId))
         categories.append(std::make_shared<Category>(
             Category{kGeneralCategoryId, texts::generalName, u"folder"_s}));
-    QSet<QString> categoryIds;
-    for (const auto &category : std::as_const(categories))
-        categoryIds.insert(category->id);
+    // A scan of the few categories per program: Qt's seeded string hash costs more than that.
     for (const auto &entry : std::as_const(apps)) {
-        if (!categoryIds.contains(entry->category))
+        if (!categoryById(entry->category))
             entry->category = kGeneralCategoryId;
     }
 
