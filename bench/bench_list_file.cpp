@@ -1,6 +1,7 @@
 // Loading and saving a list of 10,000 programs through AppState, against reading and parsing
 // the same file with QJsonDocument alone. The "ratio" run times both in alternation and reports
-// load+save ÷ parse (target: at most 2).
+// load+save ÷ parse (target: at most 2). parseRecords, writeText and writeFileSynced time the
+// parts of load + save on their own.
 #include "paired_ratio.h"
 #include "state/app_state.h"
 #include "state/list_file.h"

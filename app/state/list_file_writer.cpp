@@ -2,9 +2,11 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tolvane {
 
@@ -45,6 +47,7 @@ void ListFileWriter::beforeValue()
 
 void ListFileWriter::key(std::string_view name)
 {
+    Q_ASSERT(m_depth > 0 && !m_inArray[m_depth - 1]);
     const qsizetype indent = 2 * m_depth;
     char *at = room(indent + qsizetype(name.size()) + 6);
     if (m_count[m_depth - 1]++ > 0)
@@ -205,13 +208,6 @@ QByteArray ListFileWriter::take()
     m_depth = 0;
     m_afterKey = false;
     return std::exchange(m_text, {});
-}
-
-void ListFileWriter::appendString(QByteArray &out, QStringView text)
-{
-    ListFileWriter writer(text.size() * 6 + 2);
-    writer.value(text);
-    out.append(writer.take());
 }
 
 } // namespace tolvane

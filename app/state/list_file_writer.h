@@ -21,7 +21,7 @@ public:
     void endObject();
     void beginArray();
     void endArray();
-    // The next member's key (ASCII that needs no escape); its value follows.
+    // The next member's key (ASCII that needs no escape) in the open object; its value follows.
     void key(std::string_view name);
     void value(QStringView text);
     void value(bool flag);
@@ -43,11 +43,9 @@ public:
         value(number);
     }
 
-    // The text written so far; the writer is empty afterwards.
+    // The text written so far; the writer is empty afterwards. A lone value (a string, say) is
+    // a text of its own.
     QByteArray take();
-
-    // One JSON string literal as above, appended to `out`.
-    static void appendString(QByteArray &out, QStringView text);
 
 private:
     static constexpr int kMaxDepth = 16;

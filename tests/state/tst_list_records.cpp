@@ -166,9 +166,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QString, written);
-        QByteArray out;
-        ListFileWriter::appendString(out, text);
-        QCOMPARE(out, written.toUtf8());
+        ListFileWriter out;
+        out.value(text);
+        QCOMPARE(out.take(), written.toUtf8());
     }
 
     // Text that went through the writer reads back as the same text.
