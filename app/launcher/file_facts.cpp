@@ -1,7 +1,8 @@
 #include "launcher/file_facts.h"
 
-#include <QDir>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace tolvane {
 
@@ -33,11 +34,26 @@ std::optional<QStringList> FileFacts::fileNames(const QString &folder)
     const auto known = m_listings.constFind(folder);
     if (known != m_listings.constEnd())
         return *known;
+    // std::filesystem lists without the per-entry work of QDir, and reports an unreadable
+    // folder as an error instead of as an empty one.
     std::optional<QStringList> names;
-    // QDir reports an unreadable folder as an empty one; ask first so that it counts as
-    // "cannot be listed".
-    if (isFolder(folder) && QFileInfo(folder).isReadable()) {
-        names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    if (isFolder(folder)) {
+        try {
+            namespace fs = std::filesystem;
+            std::error_code error;
+            names.emplace();
+            for (fs::directory_iterator entry(fs::path(folder.toStdU16String()), error), end;
+                 !error && entry != end; entry.increment(error)) {
+                std::error_code kindError;
+                if (!entry->is_directory(kindError))
+                    names->append(QString::fromStdU16String(entry->path().filename().u16string()));
+            }
+            if (error)
+                names.reset();
+        } catch (const std::exception &) {
+            // A name that does not convert (only where the system's names are bytes).
+            names.reset();
+        }
     }
     m_listings.insert(folder, names);
     return names;

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -30,33 +31,118 @@ QString text(const QVariantMap &record, const QString &key)
     return record.value(key).toString();
 }
 
-// Shortcuts that are not the program itself.
+// Shortcuts that are not the program itself: the pattern "\buninstall\b|הסרת|reset|readme|
+// read me|help|manual|documentation|website|license|safe mode|release notes|changelog|
+// uninstaller", ignoring letter case. Names are nearly always ASCII, and then plain searches of
+// the lower-cased name give the same answer; any other name goes to the pattern itself, which
+// knows how letters outside ASCII compare ignoring case.
 bool hasExcludedWord(const QString &name)
 {
-    static const QRegularExpression excluded(
-        uR"(\buninstall\b|הסרת|reset|readme|read me|help|manual|documentation|website|license|safe mode|release notes|changelog|uninstaller)"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    return excluded.match(name).hasMatch();
+    const bool ascii
+        = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        static const QRegularExpression excluded(
+            uR"(\buninstall\b|הסרת|reset|readme|read me|help|manual|documentation|website|license|safe mode|release notes|changelog|uninstaller)"_s,
+            QRegularExpression::CaseInsensitiveOption);
+        return excluded.match(name).hasMatch();
+    }
+    QVarLengthArray<char16_t, 128> buffer(name.size());
+    std::transform(name.begin(), name.end(), buffer.begin(), [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + 32) : c.unicode();
+    });
+    const QStringView rest(buffer.constData(), buffer.size());
+    const auto isWord = [&](qsizetype at) {
+        const QChar c = rest.at(at);
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    for (qsizetype at = 0; at < rest.size(); ++at) {
+        const QStringView here = rest.sliced(at);
+        switch (here.front().unicode()) {
+        case u'r':
+            if (here.startsWith(u"reset") || here.startsWith(u"readme")
+                || here.startsWith(u"read me") || here.startsWith(u"release notes"))
+                return true;
+            break;
+        case u'h':
+            if (here.startsWith(u"help"))
+                return true;
+            break;
+        case u'm':
+            if (here.startsWith(u"manual"))
+                return true;
+            break;
+        case u'd':
+            if (here.startsWith(u"documentation"))
+                return true;
+            break;
+        case u'w':
+            if (here.startsWith(u"website"))
+                return true;
+            break;
+        case u'l':
+            if (here.startsWith(u"license"))
+                return true;
+            break;
+        case u's':
+            if (here.startsWith(u"safe mode"))
+                return true;
+            break;
+        case u'c':
+            if (here.startsWith(u"changelog"))
+                return true;
+            break;
+        case u'u':
+            // "uninstaller" anywhere, "uninstall" as a whole word.
+            if (here.startsWith(u"uninstaller"))
+                return true;
+            if (here.startsWith(u"uninstall") && (at == 0 || !isWord(at - 1))
+                && (here.size() == 9 || !isWord(at + 9)))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
-bool isStoreProductId(const QString &id)
+// The form of Microsoft Store product ids, "^(9[A-Z0-9]{11}|XP[A-Z0-9]{12})$" (capitals only;
+// as in the pattern, a final line feed is allowed).
+bool isStoreProductId(QStringView id)
 {
-    static const QRegularExpression storeId(uR"(^(9[A-Z0-9]{11}|XP[A-Z0-9]{12})$)"_s);
-    return storeId.match(id).hasMatch();
+    if (id.endsWith(u'\n'))
+        id.chop(1);
+    const qsizetype prefix = id.startsWith(u'9') ? 1 : id.startsWith(u"XP") ? 2 : 0;
+    if (prefix == 0 || id.size() != (prefix == 1 ? 12 : 14))
+        return false;
+    return std::all_of(id.begin() + prefix, id.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
 }
 
 // Windows Installer keeps its products' icons as executables in %WINDIR%\Installer\{code}\;
-// they are not programs, though the registry names them as DisplayIcon.
+// they are not programs, though the registry names them as DisplayIcon. Either separator,
+// any case.
 bool isInInstallerCache(const QString &path)
 {
-    static const QRegularExpression installerFolder(uR"((^|[\\/])windows[\\/]installer[\\/])"_s,
-                                                    QRegularExpression::CaseInsensitiveOption);
-    return installerFolder.match(path).hasMatch();
+    const auto isSeparator = [](QChar c) {
+        return c == u'\\' || c == u'/';
+    };
+    const QString lower = lowerCased(path);
+    for (qsizetype at = lower.indexOf(u"windows"_s); at >= 0;
+         at = lower.indexOf(u"windows"_s, at + 1)) {
+        const QStringView rest = QStringView(lower).sliced(at);
+        if ((at == 0 || isSeparator(lower.at(at - 1))) && rest.size() >= 18
+            && isSeparator(rest.at(7)) && rest.sliced(8).startsWith(u"installer")
+            && isSeparator(rest.at(17)))
+            return true;
+    }
+    return false;
 }
 
 QString withoutExe(const QString &name)
 {
-    return name.endsWith(u".exe"_s, Qt::CaseInsensitive) ? name.chopped(4) : name;
+    return endsWithExe(name) ? name.chopped(4) : name;
 }
 
 // A file of `folder`, joined with the separator the folder's path already uses.
@@ -102,42 +188,62 @@ struct LaunchResolver::Program
     {
         return version && v && *v != *version && !v->startsWith(*version);
     }
-    bool isUninstaller(bool byName, bool any) const { return namesHoldUninst ? byName : any; }
+    bool isUninstaller(UninstallerRule rule) const
+    {
+        return tolvane::isUninstaller(rule, namesHoldUninst);
+    }
 };
+
+void LaunchResolver::NameIndex::reserve(qsizetype entries)
+{
+    m_names.reserve(entries);
+    m_byName.reserve(entries);
+    m_byLeadingWords.reserve(entries);
+    m_links.reserve(2 * entries);
+}
 
 void LaunchResolver::NameIndex::add(const QString &normName, qsizetype at)
 {
-    if (!normName.isEmpty())
-        m_entries.append({normName, at});
+    if (normName.isEmpty())
+        return;
+    m_names.append(normName);
+    const QStringView name = m_names.last();
+    link(m_byName, name, at);
+    // A normalised name holds single blanks between words and none at its ends.
+    for (qsizetype blank = 1; blank < name.size(); ++blank) {
+        if (name.at(blank) == u' ')
+            link(m_byLeadingWords, name.first(blank), at);
+    }
 }
 
-void LaunchResolver::NameIndex::finish()
+void LaunchResolver::NameIndex::link(QHash<QStringView, qsizetype> &index, QStringView key,
+                                     qsizetype at)
 {
-    std::sort(m_entries.begin(), m_entries.end());
+    qsizetype &last = index[key]; // 0 for a new key: none
+    m_links.append({at, last - 1});
+    last = m_links.size();
+}
+
+void LaunchResolver::NameIndex::collect(const QHash<QStringView, qsizetype> &index, QStringView key,
+                                        QList<qsizetype> &found) const
+{
+    const auto last = index.constFind(key);
+    if (last == index.constEnd())
+        return;
+    for (qsizetype link = *last - 1; link >= 0; link = m_links.at(link).previous)
+        found.append(m_links.at(link).at);
 }
 
 QList<qsizetype> LaunchResolver::NameIndex::matching(const QStringList &names) const
 {
-    const auto byName = [](const std::pair<QString, qsizetype> &entry, const QString &name) {
-        return entry.first < name;
-    };
     QList<qsizetype> found;
-    auto takeEqual = [&](const QString &name) {
-        for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), name, byName);
-             at != m_entries.end() && at->first == name; ++at)
-            found.append(at->second);
-    };
     for (const QString &x : names) {
-        // The entry's name is x, or begins with x and a blank: the blank sorts before every
-        // letter, so those names lie together right after x.
-        takeEqual(x);
-        const QString longer = x + u' ';
-        for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), longer, byName);
-             at != m_entries.end() && at->first.startsWith(longer); ++at)
-            found.append(at->second);
+        // The entry's name is x, or begins with x and a blank.
+        collect(m_byName, x, found);
+        collect(m_byLeadingWords, x, found);
         // x begins with the entry's name and a blank.
         for (qsizetype blank = x.indexOf(u' '); blank > 0; blank = x.indexOf(u' ', blank + 1))
-            takeEqual(x.left(blank));
+            collect(m_byName, QStringView(x).first(blank), found);
     }
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -148,10 +254,18 @@ LaunchResolver::LaunchResolver(const Inventory &inventory)
     : m_inventory(inventory)
 {
     m_shortcuts.reserve(inventory.shortcuts.size());
+    m_shortcutNames.reserve(inventory.shortcuts.size());
+    m_uninstallIndex.reserve(inventory.uninstallEntries.size());
+    m_startAppIndex.reserve(inventory.startApps.size());
+    m_appPathNames.reserve(inventory.appPaths.size());
+    m_uninstallByName.reserve(inventory.uninstallEntries.size());
     for (const LnkEntry &lnk : inventory.shortcuts) {
-        ShortcutFacts facts{.normName = norm(lnk.linkName)};
-        if (lnk.linkTarget.endsWith(u".exe"_s, Qt::CaseInsensitive))
+        // Only shortcuts that start an .exe are ever candidates.
+        ShortcutFacts facts;
+        if (endsWithExe(lnk.linkTarget)) {
+            facts.normName = norm(lnk.linkName);
             m_shortcutNames.add(facts.normName, m_shortcuts.size());
+        }
         m_shortcuts.append(std::move(facts));
     }
     for (qsizetype at = 0; at < inventory.uninstallEntries.size(); ++at) {
@@ -167,18 +281,15 @@ LaunchResolver::LaunchResolver(const Inventory &inventory)
             m_startAppIndex.add(norm(text(record, u"n"_s)), at);
     }
     for (qsizetype at = 0; at < inventory.appxPackages.size(); ++at)
-        m_appxByName[text(inventory.appxPackages.at(at), u"n"_s).toLower()].append(at);
-    for (const QVariantMap &record : inventory.appPaths) {
+        m_appxByName[lowerCased(text(inventory.appxPackages.at(at), u"n"_s))].append(at);
+    for (qsizetype at = 0; at < inventory.appPaths.size(); ++at) {
+        const QVariantMap &record = inventory.appPaths.at(at);
         const QString path = cleanPath(text(record, u"p"_s));
-        m_appPaths.append({.path = path,
-                           .lowerPath = path.toLower(),
-                           .normName = norm(withoutExe(text(record, u"n"_s))),
-                           .uninstallerByName = tolvane::isUninstaller(path, true),
-                           .uninstallerAny = tolvane::isUninstaller(path, false)});
+        m_appPaths.append({.path = path, .uninstaller = uninstallerRule(path)});
+        m_appPathNames.add(norm(withoutExe(text(record, u"n"_s))), at);
+        m_appPathsByPath.append({lowerCased(path), at});
     }
-    m_shortcutNames.finish();
-    m_uninstallIndex.finish();
-    m_startAppIndex.finish();
+    std::sort(m_appPathsByPath.begin(), m_appPathsByPath.end());
 }
 
 LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, const QString &id,
@@ -241,7 +352,7 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
 
 std::optional<LaunchInfo> LaunchResolver::fromAppxPackage(const QString &id) const
 {
-    for (const qsizetype package : m_appxByName.value(id.toLower())) {
+    for (const qsizetype package : m_appxByName.value(lowerCased(id))) {
         const QVariantMap &record = m_inventory.appxPackages.at(package);
         if (text(record, u"n"_s).compare(id, Qt::CaseInsensitive) != 0)
             continue; // lower-cased alike, but not equal ignoring case
@@ -296,11 +407,10 @@ const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
         const LnkEntry &lnk = m_inventory.shortcuts.at(at);
         facts.detailed = true;
         facts.version = ver(lnk.linkName);
-        facts.lowerTarget = lnk.linkTarget.toLower();
+        facts.lowerTarget = lowerCased(lnk.linkTarget);
         facts.excludedWord = hasExcludedWord(lnk.linkName);
         facts.updateExe = facts.lowerTarget.endsWith(u"update.exe"_s);
-        facts.uninstallerByName = tolvane::isUninstaller(lnk.linkTarget, true);
-        facts.uninstallerAny = tolvane::isUninstaller(lnk.linkTarget, false);
+        facts.uninstaller = uninstallerRule(lnk.linkTarget);
     }
     return facts;
 }
@@ -308,13 +418,12 @@ const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
 std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
                                                       const QString &installDir)
 {
-    const QString lowerDir = installDir.toLower();
+    const QString lowerDir = lowerCased(installDir);
     int bestScore = -1;
     std::optional<qsizetype> winner;
     for (const qsizetype at : m_shortcutNames.matching(program.names)) {
         const ShortcutFacts &facts = shortcutFacts(at);
-        if (program.isUninstaller(facts.uninstallerByName, facts.uninstallerAny)
-            && !facts.updateExe)
+        if (program.isUninstaller(facts.uninstaller) && !facts.updateExe)
             continue;
         if (program.conflicts(facts.version))
             continue;
@@ -344,7 +453,7 @@ std::optional<QString> LaunchResolver::iconExecutable(const QVariantMap *record,
     if (!record)
         return std::nullopt;
     const QString path = cleanPath(text(*record, u"i"_s));
-    if (!path.endsWith(u".exe"_s, Qt::CaseInsensitive) || isInInstallerCache(path)
+    if (!endsWithExe(path) || isInInstallerCache(path)
         || tolvane::isUninstaller(path, program.namesHoldUninst) || !m_files.isFile(path))
         return std::nullopt;
     return path;
@@ -353,13 +462,20 @@ std::optional<QString> LaunchResolver::iconExecutable(const QVariantMap *record,
 std::optional<QString> LaunchResolver::fromAppPaths(const Program &program,
                                                     const QString &installDir)
 {
-    const QString lowerDir = installDir.toLower();
-    for (const AppPathFacts &registered : std::as_const(m_appPaths)) {
-        if (program.isUninstaller(registered.uninstallerByName, registered.uninstallerAny))
-            continue;
-        const bool taken = (installDir.size() > 3 && registered.lowerPath.startsWith(lowerDir))
-                           || program.matches(registered.normName);
-        if (taken && m_files.isFile(registered.path))
+    // Taken: registered under a name that matches, or at a path inside the install folder.
+    QList<qsizetype> taken = m_appPathNames.matching(program.names);
+    if (installDir.size() > 3) {
+        const QString lowerDir = lowerCased(installDir);
+        for (auto at = std::lower_bound(m_appPathsByPath.cbegin(), m_appPathsByPath.cend(),
+                                        std::pair(lowerDir, qsizetype(0)));
+             at != m_appPathsByPath.cend() && at->first.startsWith(lowerDir); ++at)
+            taken.append(at->second);
+        std::sort(taken.begin(), taken.end());
+        taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    }
+    for (const qsizetype at : std::as_const(taken)) {
+        const AppPathFacts &registered = m_appPaths.at(at);
+        if (!program.isUninstaller(registered.uninstaller) && m_files.isFile(registered.path))
             return registered.path;
     }
     return std::nullopt;
@@ -375,8 +491,7 @@ std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &progr
         return std::nullopt;
     QStringList kept;
     for (const QString &name : *names) {
-        if (name.endsWith(u".exe"_s, Qt::CaseInsensitive)
-            && !tolvane::isUninstaller(name, program.namesHoldUninst))
+        if (endsWithExe(name) && !tolvane::isUninstaller(name, program.namesHoldUninst))
             kept.append(name);
     }
     auto isChosen = [&](const QString &name) {

@@ -3,6 +3,7 @@
 #include "launcher/file_facts.h"
 #include "launcher/inventory.h"
 #include "launcher/launch_info.h"
+#include "launcher/launch_routines.h"
 
 #include <QHash>
 #include <QList>
@@ -49,31 +50,44 @@ private:
         bool detailed = false;
         std::optional<QString> version;
         QString lowerTarget;
-        bool excludedWord = false;      // a help, readme, uninstall … shortcut
-        bool updateExe = false;         // starts its program through an Update.exe
-        bool uninstallerByName = false; // an uninstaller even for an uninstaller utility
-        bool uninstallerAny = false;
+        bool excludedWord = false; // a help, readme, uninstall … shortcut
+        bool updateExe = false;    // starts its program through an Update.exe
+        UninstallerRule uninstaller = UninstallerRule::None;
     };
     struct AppPathFacts
     {
         QString path;
-        QString lowerPath;
-        QString normName; // the registered name without ".exe"
-        bool uninstallerByName = false;
-        bool uninstallerAny = false;
+        UninstallerRule uninstaller = UninstallerRule::None;
     };
     // Entries by their normalised names, to find those that match a program's names (whole
     // words at the front) without comparing against every entry.
     class NameIndex
     {
     public:
+        void reserve(qsizetype entries);
         void add(const QString &normName, qsizetype at);
-        void finish(); // after the last add
         // Positions, ascending, of the entries whose name matches one of `names`.
         QList<qsizetype> matching(const QStringList &names) const;
 
     private:
-        QList<std::pair<QString, qsizetype>> m_entries; // by name, then position
+        // The entries under one key, as a chain through m_links from the last one added; the
+        // hashes hold the last link's position + 1.
+        struct Link
+        {
+            qsizetype at;
+            qsizetype previous; // -1: none
+        };
+        void link(QHash<QStringView, qsizetype> &index, QStringView key, qsizetype at);
+        void collect(const QHash<QStringView, qsizetype> &index, QStringView key,
+                     QList<qsizetype> &found) const;
+
+        // The keys view the names kept here, whose characters never move.
+        QList<QString> m_names;
+        QHash<QStringView, qsizetype> m_byName;
+        // By each run of whole leading words shorter than the name: "foo" and "foo bar" for
+        // "foo bar baz".
+        QHash<QStringView, qsizetype> m_byLeadingWords;
+        QList<Link> m_links;
     };
 
     std::optional<LaunchInfo> fromAppxPackage(const QString &id) const;
@@ -97,6 +111,8 @@ private:
     NameIndex m_startAppIndex;                     // Start apps of packages (an AppID with "!")
     QHash<QString, QList<qsizetype>> m_appxByName; // lower-case "n" → Appx packages
     QList<AppPathFacts> m_appPaths;
+    NameIndex m_appPathNames;                              // by the registered name without ".exe"
+    QList<std::pair<QString, qsizetype>> m_appPathsByPath; // lower-case path, sorted
     FileFacts m_files;
 };
 

@@ -8,6 +8,12 @@ namespace tolvane {
 
 // The launcher's name and path routines. All are pure text functions except `exists`.
 
+// QString::toLower, quicker for the usual all-ASCII text.
+QString lowerCased(const QString &text);
+
+// Whether the text ends with ".exe", ignoring letter case.
+bool endsWithExe(QStringView text);
+
 // A program name reduced to lower-case Latin and Hebrew words separated by single blanks:
 // parenthesised parts, architecture and "version" words, version numbers and punctuation
 // are dropped. ‹7-Zip 24.08 (x64)› → ‹zip›.
@@ -29,5 +35,12 @@ bool exists(const QString &path);
 // uninstaller utility) passes `programNamesHoldUninst`, which spares its executables that are
 // caught only by the "uninst" rule.
 bool isUninstaller(const QString &path, bool programNamesHoldUninst = false);
+
+// The same in two steps, for a path met by many programs: which rule, if any, makes the
+// executable an uninstaller (a name of the setup, unins… and update kind, or only "uninst"
+// somewhere in its name), and then what that means for one program.
+enum class UninstallerRule : quint8 { None, ByName, HoldsUninst };
+UninstallerRule uninstallerRule(const QString &path);
+bool isUninstaller(UninstallerRule rule, bool programNamesHoldUninst);
 
 } // namespace tolvane
