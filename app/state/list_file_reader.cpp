@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-using namespace Qt::StringLiterals;
-
 namespace tolvane {
 
 namespace {
@@ -117,15 +115,15 @@ private:
     qint64 readInteger();
     void skipValue(int depth);
 
-    // The index in `names` of the key that starts here (after its colon), or -1 for another
-    // key. `seen` collects the known keys met in this object: one given twice is left to the
-    // general reader, whose QJsonObject keeps only the last.
+    // Reads a key and its colon: the key's index in `names`, or -1 for another key. `seen` collects
+    // the known keys met in this object: one given twice is left to the general reader, whose
+    // QJsonObject keeps only the last.
     template<size_t N>
     int readKey(const KeyNames<N> &names, unsigned &seen);
 
     std::optional<QString> readText();
     std::optional<bool> readBoolean();
-    // A JSON null gives false; `read` is called for each element of an array.
+    // An array whose elements `read` reads one by one; null stands for an empty one.
     template<typename ReadElement>
     void readArray(ReadElement read);
     std::shared_ptr<AppEntry> readEntry();
