@@ -2,8 +2,10 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tolvane {
 
@@ -25,12 +27,32 @@ bool isBlank(QStringView text)
     return true;
 }
 
+// Without white space at its end. Cells end in long runs of padding blanks: four of them are
+// skipped at a time.
 QStringView trimmedEnd(QStringView text)
 {
+    constexpr quint64 fourBlanks = 0x0020'0020'0020'0020;
+    const char16_t *const units = text.utf16();
     qsizetype end = text.size();
+    while (end >= 4) {
+        quint64 four;
+        std::memcpy(&four, units + end - 4, sizeof four);
+        if (four != fourBlanks)
+            break;
+        end -= 4;
+    }
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return text.first(end);
+}
+
+QStringView trimmed(QStringView text)
+{
+    text = trimmedEnd(text);
+    qsizetype begin = 0;
+    while (begin < text.size() && text.at(begin).isSpace())
+        ++begin;
+    return text.sliced(begin);
 }
 
 // One grapheme cluster of a line: UTF-16 range [begin, end), its first character and its cells.
@@ -42,14 +64,14 @@ struct Cluster
     int cells;
 };
 
-// Whether a character is a grapheme cluster of its own whatever stands beside it: no mark, no
-// joiner or variation selector, no Hangul jamo, no prepended or spacing sign that combines
-// although it is a letter, no half of a surrogate pair.
+// Whether a character begins a grapheme cluster whatever stands before it: no mark, no joiner
+// or variation selector, no Hangul jamo, no prepended or spacing sign that combines although it
+// is a letter, no half of a surrogate pair.
 bool standsAlone(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x300)
-        return true;
+    if (u < 0x300 || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3))
+        return true; // Latin, CJK ideographs, Hangul syllables
     if (c.isSurrogate() || c.isMark())
         return false;
     const bool joiner
@@ -62,17 +84,140 @@ bool standsAlone(QChar c)
     return !joiner && !jamo && !prepend && !spacingLetter;
 }
 
-// Calls visit(Cluster) for every grapheme cluster of `line`, in order. Most lines (Latin,
-// Hebrew without points, CJK, block characters) hold only characters that stand alone, one
-// cluster each; the boundary finder is only asked for lines that need it.
-template<typename Visit>
-void forEachCluster(QStringView line, Visit &&visit)
+// A character that begins a cluster of one cell of its own (Latin up to the combining block,
+// Hebrew letters). Marks may still join that cluster after it.
+bool isPlain(char16_t u)
 {
-    if (std::all_of(line.begin(), line.end(), standsAlone)) {
-        for (qsizetype i = 0; i < line.size(); ++i)
-            visit(Cluster{i, i + 1, line.at(i), clusterCells(line.at(i).unicode())});
-        return;
+    return u < 0x300 || (u >= 0x5D0 && u <= 0x5EA);
+}
+
+// The end of the run of plain characters from `from` on. Table lines are mostly ASCII: eight
+// characters at a time are known to lie below U+0300 when their bits taken together do.
+qsizetype plainRunEnd(QStringView line, qsizetype from)
+{
+    const char16_t *const units = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype end = from;
+    while (end + 8 <= size) {
+        char16_t any = 0;
+        for (int k = 0; k < 8; ++k)
+            any |= units[end + k];
+        if (any >= 0x300)
+            break;
+        end += 8;
     }
+    while (end < size && isPlain(units[end]))
+        ++end;
+    return end;
+}
+
+// Whether `u` is a non-spacing mark of the Latin, Cyrillic, Hebrew or Arabic combining sets
+// that joins the cluster of `previous`. It does after letters and signs of the scripts that
+// take such marks without further rules; a control or format character always ends its
+// cluster, and scripts with rules of their own (Indic, Thai, ...) are left to the boundary
+// finder.
+bool joinsPrevious(char16_t u, char16_t previous)
+{
+    const bool known = (u >= 0x300 && u <= 0x36F) || (u >= 0x483 && u <= 0x489)
+                       || (u >= 0x591 && u <= 0x5C7) || (u >= 0x610 && u <= 0x61A)
+                       || (u >= 0x64B && u <= 0x65F) || u == 0x670 || (u >= 0x6D6 && u <= 0x6ED);
+    if (!known)
+        return false;
+    const QChar::Category category = QChar::category(char32_t(u));
+    if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
+        return false;
+    switch (QChar::category(char32_t(previous))) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(char32_t(previous))) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Hebrew:
+    case QChar::Script_Arabic:
+    case QChar::Script_Han:
+    case QChar::Script_Hangul:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Characters of the scripts whose clusters Qt's boundary finder forms by rules of its own
+// (Indic, Thai, Lao, Tibetan, Myanmar, Khmer). It extends those rules over the neutral
+// characters (digits, blanks) that follow them, so a line that holds both such a character and
+// a mark is left to the finder.
+bool isTailoredScript(char16_t u)
+{
+    return (u >= 0x900 && u <= 0x109F) || (u >= 0x1780 && u <= 0x19FF)
+           || (u >= 0xA800 && u <= 0xAAFF);
+}
+
+// Walks the clusters of `line` without the boundary finder: runs of plain characters that no
+// mark follows go to run(begin, end) (one cluster and one cell per character), every other
+// cluster to visit(Cluster). Returns false, having stopped, at the first character whose
+// cluster needs the full grapheme rules (surrogates, joiners, jamo, other marks); the caller
+// then starts again with the boundary finder.
+template<typename Run, typename Visit>
+bool walkSimply(QStringView line, Run &&run, Visit &&visit)
+{
+    const qsizetype size = line.size();
+    bool joined = false;   // a mark has joined the character before it
+    bool tailored = false; // a character of a tailored script has been seen
+    bool complex = false;  // the line needs the finder after all
+    const auto joins = [&](qsizetype i) {
+        if (i >= size || !joinsPrevious(line.at(i).unicode(), line.at(i - 1).unicode()))
+            return false;
+        joined = true;
+        complex = tailored;
+        return !complex;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = plainRunEnd(line, i);
+        if (end > i && joins(end))
+            --end; // that character and its marks are one cluster
+        if (complex)
+            return false;
+        if (end > i) {
+            run(i, end);
+            i = end;
+            continue;
+        }
+        const QChar first = line.at(i);
+        if (isTailoredScript(first.unicode())) {
+            if (joined)
+                return false;
+            tailored = true;
+        }
+        if (!standsAlone(first))
+            return false;
+        qsizetype next = i + 1;
+        while (joins(next))
+            ++next;
+        if (complex)
+            return false;
+        visit(Cluster{i, next, first, clusterCells(first.unicode())});
+        i = next;
+    }
+    return true;
+}
+
+template<typename Visit>
+void forEachClusterByFinder(QStringView line, Visit &&visit)
+{
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
     qsizetype begin = 0;
     for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
@@ -85,15 +230,33 @@ void forEachCluster(QStringView line, Visit &&visit)
     }
 }
 
+// Calls visit(Cluster) for every grapheme cluster of `line`, in order.
+template<typename Visit>
+void forEachCluster(QStringView line, Visit &&visit)
+{
+    const auto nothing = [](auto &&...) {
+    };
+    if (!walkSimply(line, nothing, nothing)) {
+        forEachClusterByFinder(line, visit);
+        return;
+    }
+    const auto run = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            visit(Cluster{i, i + 1, line.at(i), 1});
+    };
+    walkSimply(line, run, visit);
+}
+
 // A line as a terminal would show it: the last non-blank segment between carriage returns,
 // without trailing white space; leading spaces stay, they carry the alignment.
 QStringView cleanLine(QStringView piece)
 {
     qsizetype end = piece.size();
+    const qsizetype firstCr = piece.indexOf(QChar(u'\r'));
+    if (firstCr < 0 || firstCr == end - 1) // no redraw: at most the CR of a CRLF line end
+        return isBlank(piece) ? QStringView() : trimmedEnd(piece);
     while (true) {
-        qsizetype cr = end - 1;
-        while (cr >= 0 && piece.at(cr) != u'\r')
-            --cr;
+        const qsizetype cr = piece.first(end).lastIndexOf(QChar(u'\r'));
         const QStringView segment = piece.sliced(cr + 1, end - cr - 1);
         if (!isBlank(segment))
             return trimmedEnd(segment);
@@ -117,61 +280,205 @@ bool isSeparator(QStringView line)
     return isBlank(line.sliced(i));
 }
 
-// Every non-blank title that follows a blank starts a column; spinner leftovers in front of
-// the first title start none.
-QList<int> columnStarts(QStringView header)
+struct Header
 {
     QList<int> starts;
+    // Indexes into `starts` of the titles that follow a single blank: such a blank may lie
+    // inside one title.
+    QList<qsizetype> afterOneBlank;
+};
+
+// Every non-blank title that follows a blank starts a column; spinner leftovers in front of
+// the first title start none.
+Header headerOf(QStringView line)
+{
+    Header header;
     int position = 0;
     bool leading = true;
-    bool afterSpace = true;
-    forEachCluster(header, [&](const Cluster &cluster) {
+    int blanks = 0; // blank cells right before the current character, after the first title
+    forEachCluster(line, [&](const Cluster &cluster) {
         const bool single = cluster.end - cluster.begin == 1;
         if (leading && single && (cluster.first == u' ' || isSpinnerChar(cluster.first))) {
             position += 1;
             return;
         }
-        if (cluster.first != u' ' && afterSpace)
-            starts.append(position);
+        const bool space = single && cluster.first == u' ';
+        if (cluster.first != u' ' && (leading || blanks > 0)) {
+            if (blanks == 1)
+                header.afterOneBlank.append(header.starts.size());
+            header.starts.append(position);
+        }
         leading = false;
-        afterSpace = single && cluster.first == u' ';
+        blanks = space ? blanks + 1 : 0;
         position += cluster.cells;
     });
-    return starts;
+    return header;
 }
 
-struct Cut
+// Storage for the cells of one table. Each cell is a QString of its own, but the cells of
+// neighbouring rows share one block of memory: a table of thousands of rows then costs a few
+// dozen allocations instead of one per cell. Every cell holds a reference to its block, so a
+// block lives as long as any of its cells, and a cell detaches like any shared QString on its
+// first change. Each text in a block ends in a terminating zero, as QString's own data does.
+class CellStore
 {
-    QStringList cells;
-    // Some column start (after the first) has a non-blank character in the cell before it:
-    // the row does not line up with the header.
-    bool misaligned = false;
+public:
+    // `expected`: about how many UTF-16 units the cells will take; it sizes the blocks.
+    explicit CellStore(qsizetype expected)
+        : m_expected(expected)
+    {
+    }
+
+    QString add(QStringView text)
+    {
+        if (text.isEmpty())
+            return {};
+        const qsizetype need = text.size() + 1;
+        if (m_left < need)
+            startBlock(need);
+        char16_t *const at = m_free;
+        std::copy(text.utf16(), text.utf16() + text.size(), at);
+        at[text.size()] = u'\0';
+        m_free += need;
+        m_left -= need;
+        m_block.d_ptr()->ref();
+        return QString(QString::DataPointer(m_block.d_ptr(), at, text.size()));
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = 4096;
+
+    void startBlock(qsizetype need)
+    {
+        const qsizetype size = std::max(need, std::clamp(m_expected, qsizetype(64), kBlockUnits));
+        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
+        m_free = m_block.data();
+        m_left = size;
+        m_expected = std::max(qsizetype(0), m_expected - size);
+    }
+
+    QString::DataPointer m_block; // holds one reference of its own
+    char16_t *m_free = nullptr;
+    qsizetype m_left = 0;
+    qsizetype m_expected;
 };
 
-Cut cutRow(QStringView line, const QList<int> &starts)
+// Cuts lines at the column starts of one table: where each column's text begins in a line,
+// and what lies around each column start. One cutter serves every line of its table.
+class RowCutter
 {
-    const qsizetype count = starts.size();
-    QList<qsizetype> from(count + 1, line.size());
-    from[0] = 0;
-    Cut cut;
-    int position = 0;
-    qsizetype next = 1;  // the next column whose first cluster is still to be found
-    qsizetype check = 1; // the next column start whose cell before it is still to be checked
-    forEachCluster(line, [&](const Cluster &cluster) {
-        while (next < count && position >= starts.at(next))
-            from[next++] = cluster.begin;
-        while (check < count && starts.at(check) - 1 < position + cluster.cells) {
-            if (starts.at(check) - 1 >= position && !cluster.first.isSpace())
-                cut.misaligned = true;
-            ++check;
+public:
+    explicit RowCutter(QList<int> starts)
+        : m_starts(std::move(starts))
+        , m_columns(m_starts.size())
+    {
+    }
+
+    void cut(QStringView line)
+    {
+        m_line = line;
+        reset();
+        const auto run = [this](qsizetype begin, qsizetype end) {
+            addRun(begin, end);
+        };
+        const auto visit = [this](const Cluster &cluster) {
+            add(cluster);
+        };
+        if (!walkSimply(line, run, visit)) {
+            reset();
+            forEachClusterByFinder(line, visit);
         }
-        position += cluster.cells;
-    });
-    cut.cells.reserve(count);
-    for (qsizetype i = 0; i < count; ++i)
-        cut.cells.append(line.sliced(from.at(i), from.at(i + 1) - from.at(i)).trimmed().toString());
-    return cut;
-}
+    }
+
+    const QList<int> &starts() const { return m_starts; }
+
+    // For the last line cut: a non-blank character covers the cell before column start k.
+    bool crossed(qsizetype k) const { return m_columns.at(k).crossed; }
+    // A non-blank character begins exactly at column start k.
+    bool valueAt(qsizetype k) const { return m_columns.at(k).valueAt; }
+    // Some column start (after the first) has a non-blank character in the cell before it: the
+    // row does not line up with the header.
+    bool misaligned() const
+    {
+        return std::any_of(m_columns.begin() + 1, m_columns.end(),
+                           [](const Column &column) { return column.crossed; });
+    }
+    // The text of column k, without white space at both ends.
+    QStringView cell(qsizetype k) const
+    {
+        const qsizetype from = m_columns.at(k).from;
+        const qsizetype end = k + 1 < m_columns.size() ? m_columns.at(k + 1).from : m_line.size();
+        return trimmed(m_line.sliced(from, end - from));
+    }
+    QStringList cells(CellStore &store) const
+    {
+        QStringList cells(m_columns.size());
+        QString *out = cells.data();
+        for (qsizetype k = 0; k < m_columns.size(); ++k)
+            out[k] = store.add(cell(k));
+        return cells;
+    }
+
+private:
+    struct Column
+    {
+        qsizetype from; // UTF-16 index of its first character
+        bool crossed;
+        bool valueAt;
+    };
+
+    void reset()
+    {
+        for (Column &column : m_columns)
+            column = Column{m_line.size(), false, false};
+        m_columns[0].from = 0;
+        m_position = 0;
+        m_next = 1;
+        m_check = 1;
+    }
+
+    // Characters [begin, end) of the line, each a cluster of one cell.
+    void addRun(qsizetype begin, qsizetype end)
+    {
+        const int after = m_position + int(end - begin);
+        const qsizetype count = m_starts.size();
+        for (; m_next < count && m_starts.at(m_next) < after; ++m_next) {
+            const int offset = std::max(0, m_starts.at(m_next) - m_position);
+            Column &column = m_columns[m_next];
+            column.from = begin + offset;
+            column.valueAt
+                = m_starts.at(m_next) >= m_position && !m_line.at(begin + offset).isSpace();
+        }
+        for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
+            if (!m_line.at(begin + m_starts.at(m_check) - 1 - m_position).isSpace())
+                m_columns[m_check].crossed = true;
+        }
+        m_position = after;
+    }
+
+    void add(const Cluster &cluster)
+    {
+        const qsizetype count = m_starts.size();
+        for (; m_next < count && m_position >= m_starts.at(m_next); ++m_next) {
+            m_columns[m_next].from = cluster.begin;
+            m_columns[m_next].valueAt
+                = m_position == m_starts.at(m_next) && !cluster.first.isSpace();
+        }
+        for (; m_check < count && m_starts.at(m_check) - 1 < m_position + cluster.cells;
+             ++m_check) {
+            if (!cluster.first.isSpace())
+                m_columns[m_check].crossed = true;
+        }
+        m_position += cluster.cells;
+    }
+
+    QList<int> m_starts;
+    QList<Column> m_columns;
+    QStringView m_line;
+    int m_position = 0;
+    qsizetype m_next = 1;  // the next column whose first cluster is still to be found
+    qsizetype m_check = 1; // the next column start whose cell before it is still to be checked
+};
 
 // For a row that does not line up: every column start that falls inside a word moves to the
 // nearer end of that word (to its start on a tie), so whole words stay together.
@@ -208,65 +515,118 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
     return result;
 }
 
-QStringList rowOf(QStringView line, const QList<int> &starts)
+// A row that does not line up and whose id cell holds a blank: split at runs of blanks when
+// that gives one piece per column, else keep the words whole around each start.
+QStringList realignedRow(QStringView line, const QList<int> &starts, CellStore &store)
 {
-    Cut cut = cutRow(line, starts);
-    if (cut.cells.size() < 2 || !cut.cells.at(1).contains(u' ') || !cut.misaligned)
-        return cut.cells;
-    // A row that does not line up and whose id cell holds a blank: split at runs of blanks
-    // when that gives one piece per column, else keep the words whole around each start.
     static const QRegularExpression blanks(u"\\s{2,}"_s);
     const QStringList pieces = line.trimmed().toString().split(blanks);
     if (pieces.size() == starts.size())
         return pieces;
-    return cutRow(line, realignedStarts(line, starts)).cells;
+    RowCutter realigned(realignedStarts(line, starts));
+    realigned.cut(line);
+    return realigned.cells(store);
+}
+
+QStringList rowOf(QStringView line, RowCutter &cutter, CellStore &store)
+{
+    cutter.cut(line);
+    const QStringView id = cutter.cell(1);
+    if (std::find(id.begin(), id.end(), u' ') != id.end() && cutter.misaligned())
+        return realignedRow(line, cutter.starts(), store);
+    return cutter.cells(store);
+}
+
+// Calls visit(line) for every row line of a table, `rows` being the text after its separator
+// line: rows end at the first blank line, and hyphen lines among them are skipped.
+template<typename Visit>
+void forEachRowLine(QStringView rows, Visit &&visit)
+{
+    for (const QStringView piece : rows.tokenize(u'\n')) {
+        const QStringView line = cleanLine(piece);
+        if (isBlank(line))
+            return;
+        if (!isSeparator(line))
+            visit(line);
+    }
+}
+
+// Some localized titles hold a blank (Korean "장치 ID" for Id, "사용 가능" for Available), so
+// the header alone cannot tell whether a title that follows a single blank begins a column.
+// The rows can: winget begins values right at a column start, with the cell before it blank,
+// while values under a two-word title run from its first word across the second.
+QList<int> columnStarts(const Header &header, QStringView rows)
+{
+    if (header.afterOneBlank.isEmpty())
+        return header.starts;
+    QList<int> evidence(header.starts.size(),
+                        0); // rows that begin a value there, less those that run across
+    RowCutter cutter(header.starts);
+    forEachRowLine(rows, [&](QStringView line) {
+        cutter.cut(line);
+        for (const qsizetype k : header.afterOneBlank) {
+            if (cutter.crossed(k))
+                --evidence[k];
+            else if (cutter.valueAt(k))
+                ++evidence[k];
+        }
+    });
+    QList<int> starts;
+    for (qsizetype k = 0; k < header.starts.size(); ++k) {
+        if (!header.afterOneBlank.contains(k) || evidence.at(k) > 0)
+            starts.append(header.starts.at(k));
+    }
+    return starts;
 }
 
 } // namespace
 
 int clusterCells(char32_t c)
 {
-    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF)
-                      || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
-                      || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60)
-                      || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF)
-                      || (c >= 0x20000 && c <= 0x3FFFD);
+    if (c < 0x1100)
+        return 1;
+    const bool wide = c <= 0x115F || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
+                      || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+                      || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+                      || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
     return wide ? 2 : 1;
 }
 
 QStringList sliceByCells(QStringView line, const QList<int> &starts)
 {
-    return cutRow(line, starts).cells;
+    RowCutter cutter(starts);
+    cutter.cut(line);
+    CellStore store(line.size());
+    return cutter.cells(store);
 }
 
 Table parseTable(const QString &text)
 {
-    QList<QStringView> lines;
-    for (const QStringView piece : QStringView(text).tokenize(u'\n'))
-        lines.append(cleanLine(piece));
-
-    qsizetype separator = -1;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (isSeparator(lines.at(i))) {
-            separator = i;
+    const QStringView all(text);
+    QStringView header;
+    qsizetype rowsFrom = -1;
+    bool firstLine = true;
+    for (const QStringView piece : all.tokenize(u'\n')) {
+        const QStringView line = cleanLine(piece);
+        if (!firstLine && isSeparator(line)) {
+            rowsFrom = piece.data() - all.data() + piece.size() + 1;
             break;
         }
+        firstLine = false;
+        header = line;
     }
-    if (separator < 0)
+    if (rowsFrom < 0)
         return {};
-    const QList<int> starts = columnStarts(lines.at(separator - 1));
+    const QStringView rows = all.sliced(std::min(rowsFrom, all.size()));
+    const QList<int> starts = columnStarts(headerOf(header), rows);
     if (starts.size() < 2)
         return {};
 
     Table table;
-    for (qsizetype i = separator + 1; i < lines.size(); ++i) {
-        const QStringView line = lines.at(i);
-        if (isBlank(line))
-            break;
-        if (isSeparator(line))
-            continue;
-        table.append(rowOf(line, starts));
-    }
+    table.reserve(rows.size() / std::max<qsizetype>(header.size(), 16) + 1);
+    RowCutter cutter(starts);
+    CellStore store(rows.size());
+    forEachRowLine(rows, [&](QStringView line) { table.append(rowOf(line, cutter, store)); });
     return table;
 }
 
