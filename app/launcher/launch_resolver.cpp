@@ -196,23 +196,32 @@ struct LaunchResolver::Program
 
 void LaunchResolver::NameIndex::reserve(qsizetype entries)
 {
-    m_names.reserve(entries);
+    m_names.reserve(entries * 16);
+    m_entries.reserve(entries);
     m_byName.reserve(entries);
     m_byLeadingWords.reserve(entries);
     m_links.reserve(2 * entries);
 }
 
-void LaunchResolver::NameIndex::add(const QString &normName, qsizetype at)
+void LaunchResolver::NameIndex::add(const QString &name, qsizetype at)
 {
-    if (normName.isEmpty())
-        return;
-    m_names.append(normName);
-    const QStringView name = m_names.last();
-    link(m_byName, name, at);
-    // A normalised name holds single blanks between words and none at its ends.
-    for (qsizetype blank = 1; blank < name.size(); ++blank) {
-        if (name.at(blank) == u' ')
-            link(m_byLeadingWords, name.first(blank), at);
+    const qsizetype offset = m_names.size();
+    appendNorm(name, m_names);
+    if (m_names.size() > offset)
+        m_entries.append({at, offset, m_names.size() - offset});
+}
+
+void LaunchResolver::NameIndex::finish()
+{
+    // The names no longer move.
+    for (const Entry &entry : std::as_const(m_entries)) {
+        const QStringView name = QStringView(m_names).sliced(entry.offset, entry.length);
+        link(m_byName, name, entry.at);
+        // A normalised name holds single blanks between words and none at its ends.
+        for (qsizetype blank = 1; blank < name.size(); ++blank) {
+            if (name.at(blank) == u' ')
+                link(m_byLeadingWords, name.first(blank), entry.at);
+        }
     }
 }
 
@@ -253,42 +262,66 @@ QList<qsizetype> LaunchResolver::NameIndex::matching(const QStringList &names) c
 LaunchResolver::LaunchResolver(const Inventory &inventory)
     : m_inventory(inventory)
 {
+    // Shortcuts and uninstall entries by name serve nearly every program; the other lists are
+    // prepared when a program first reaches them.
     m_shortcuts.reserve(inventory.shortcuts.size());
     m_shortcutNames.reserve(inventory.shortcuts.size());
-    m_uninstallIndex.reserve(inventory.uninstallEntries.size());
-    m_startAppIndex.reserve(inventory.startApps.size());
-    m_appPathNames.reserve(inventory.appPaths.size());
     m_uninstallByName.reserve(inventory.uninstallEntries.size());
     for (const LnkEntry &lnk : inventory.shortcuts) {
         // Only shortcuts that start an .exe are ever candidates.
-        ShortcutFacts facts;
-        if (endsWithExe(lnk.linkTarget)) {
-            facts.normName = norm(lnk.linkName);
-            m_shortcutNames.add(facts.normName, m_shortcuts.size());
-        }
-        m_shortcuts.append(std::move(facts));
+        if (endsWithExe(lnk.linkTarget))
+            m_shortcutNames.add(lnk.linkName, m_shortcuts.size());
+        m_shortcuts.append(ShortcutFacts());
     }
-    for (qsizetype at = 0; at < inventory.uninstallEntries.size(); ++at) {
-        const QString name = text(inventory.uninstallEntries.at(at), u"n"_s);
-        if (!m_uninstallByName.contains(name))
-            m_uninstallByName.insert(name, at);
-        m_uninstallIndex.add(norm(name), at);
-    }
-    for (qsizetype at = 0; at < inventory.startApps.size(); ++at) {
-        const QVariantMap &record = inventory.startApps.at(at);
-        m_startAppIds.append(text(record, u"id"_s));
-        if (m_startAppIds.last().contains(u'!'))
-            m_startAppIndex.add(norm(text(record, u"n"_s)), at);
-    }
+    m_shortcutNames.finish();
+    // From the last to the first, so that the first entry of a name stays.
+    for (qsizetype at = inventory.uninstallEntries.size() - 1; at >= 0; --at)
+        m_uninstallByName.insert(text(inventory.uninstallEntries.at(at), u"n"_s), at);
     for (qsizetype at = 0; at < inventory.appxPackages.size(); ++at)
         m_appxByName[lowerCased(text(inventory.appxPackages.at(at), u"n"_s))].append(at);
-    for (qsizetype at = 0; at < inventory.appPaths.size(); ++at) {
-        const QVariantMap &record = inventory.appPaths.at(at);
+}
+
+const LaunchResolver::NameIndex &LaunchResolver::uninstallIndex()
+{
+    if (!m_uninstallIndex) {
+        m_uninstallIndex.emplace();
+        m_uninstallIndex->reserve(m_inventory.uninstallEntries.size());
+        for (qsizetype at = 0; at < m_inventory.uninstallEntries.size(); ++at)
+            m_uninstallIndex->add(text(m_inventory.uninstallEntries.at(at), u"n"_s), at);
+        m_uninstallIndex->finish();
+    }
+    return *m_uninstallIndex;
+}
+
+const LaunchResolver::NameIndex &LaunchResolver::startAppIndex()
+{
+    if (!m_startAppIndex) {
+        m_startAppIndex.emplace();
+        m_startAppIndex->reserve(m_inventory.startApps.size());
+        for (qsizetype at = 0; at < m_inventory.startApps.size(); ++at) {
+            const QVariantMap &record = m_inventory.startApps.at(at);
+            if (text(record, u"id"_s).contains(u'!'))
+                m_startAppIndex->add(text(record, u"n"_s), at);
+        }
+        m_startAppIndex->finish();
+    }
+    return *m_startAppIndex;
+}
+
+void LaunchResolver::prepareAppPaths()
+{
+    if (m_appPathsReady)
+        return;
+    m_appPathsReady = true;
+    m_appPathNames.reserve(m_inventory.appPaths.size());
+    for (qsizetype at = 0; at < m_inventory.appPaths.size(); ++at) {
+        const QVariantMap &record = m_inventory.appPaths.at(at);
         const QString path = cleanPath(text(record, u"p"_s));
         m_appPaths.append({.path = path, .uninstaller = uninstallerRule(path)});
-        m_appPathNames.add(norm(withoutExe(text(record, u"n"_s))), at);
+        m_appPathNames.add(withoutExe(text(record, u"n"_s)), at);
         m_appPathsByPath.append({lowerCased(path), at});
     }
+    m_appPathNames.finish();
     std::sort(m_appPathsByPath.begin(), m_appPathsByPath.end());
 }
 
@@ -320,12 +353,12 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
 
     const bool store = source == u"msstore"_s || isStoreProductId(id)
                        || (installedName && installedName->startsWith(u"MSIX\\"_s));
-    const QVariantMap *startApp = chosenStartApp(program);
-
     if (std::optional<LaunchInfo> appx = fromAppxPackage(id))
         return *appx;
-    if (store && startApp)
-        return fromStoreApp(*startApp);
+    if (store) {
+        if (const QVariantMap *startApp = chosenStartApp(program))
+            return fromStoreApp(*startApp);
+    }
 
     const QVariantMap *record = uninstallRecord(installedName, program);
     const QString installDir = record ? cleanPath(text(*record, u"l"_s)) : QString();
@@ -345,7 +378,7 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
         return {registered, registered, false, kViaAppPaths};
     if (std::optional<LaunchInfo> inFolder = fromInstallFolder(program, installDir))
         return *inFolder;
-    if (startApp)
+    if (const QVariantMap *startApp = chosenStartApp(program))
         return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false, kViaStartMenu};
     return {std::nullopt, std::nullopt, false, kViaNothing};
 }
@@ -357,7 +390,8 @@ std::optional<LaunchInfo> LaunchResolver::fromAppxPackage(const QString &id) con
         if (text(record, u"n"_s).compare(id, Qt::CaseInsensitive) != 0)
             continue; // lower-cased alike, but not equal ignoring case
         const QString prefix = text(record, u"f"_s) + u'!';
-        for (const QString &appId : m_startAppIds) {
+        for (const QVariantMap &startApp : m_inventory.startApps) {
+            const QString appId = text(startApp, u"id"_s);
             if (!appId.startsWith(prefix))
                 continue;
             const QString folder = text(record, u"l"_s);
@@ -381,14 +415,14 @@ LaunchInfo LaunchResolver::fromStoreApp(const QVariantMap &startApp) const
     return {kAppsFolder + appId, folder, true, u"Store: "_s + appId};
 }
 
-const QVariantMap *LaunchResolver::chosenStartApp(const Program &program) const
+const QVariantMap *LaunchResolver::chosenStartApp(const Program &program)
 {
-    const QList<qsizetype> matching = m_startAppIndex.matching(program.names);
+    const QList<qsizetype> matching = startAppIndex().matching(program.names);
     return matching.isEmpty() ? nullptr : &m_inventory.startApps.at(matching.first());
 }
 
 const QVariantMap *LaunchResolver::uninstallRecord(const std::optional<QString> &installedName,
-                                                   const Program &program) const
+                                                   const Program &program)
 {
     if (installedName) {
         const auto exact = m_uninstallByName.constFind(*installedName);
@@ -396,7 +430,7 @@ const QVariantMap *LaunchResolver::uninstallRecord(const std::optional<QString> 
             return &m_inventory.uninstallEntries.at(*exact);
     }
     // Only one entry named like the program is known to be its own.
-    const QList<qsizetype> matching = m_uninstallIndex.matching(program.names);
+    const QList<qsizetype> matching = uninstallIndex().matching(program.names);
     return matching.size() == 1 ? &m_inventory.uninstallEntries.at(matching.first()) : nullptr;
 }
 
@@ -406,6 +440,7 @@ const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
     if (!facts.detailed) {
         const LnkEntry &lnk = m_inventory.shortcuts.at(at);
         facts.detailed = true;
+        facts.normName = norm(lnk.linkName);
         facts.version = ver(lnk.linkName);
         facts.lowerTarget = lowerCased(lnk.linkTarget);
         facts.excludedWord = hasExcludedWord(lnk.linkName);
@@ -462,6 +497,7 @@ std::optional<QString> LaunchResolver::iconExecutable(const QVariantMap *record,
 std::optional<QString> LaunchResolver::fromAppPaths(const Program &program,
                                                     const QString &installDir)
 {
+    prepareAppPaths();
     // Taken: registered under a name that matches, or at a path inside the install folder.
     QList<qsizetype> taken = m_appPathNames.matching(program.names);
     if (installDir.size() > 3) {

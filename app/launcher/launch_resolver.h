@@ -42,12 +42,12 @@ public:
 
 private:
     struct Program;
-    // What a shortcut is, apart from the program: its name at once (for the index), the rest
-    // when a program's names first make it a candidate.
+    // What a shortcut is, apart from the program, worked out when a program's names first make
+    // it a candidate.
     struct ShortcutFacts
     {
-        QString normName;
         bool detailed = false;
+        QString normName;
         std::optional<QString> version;
         QString lowerTarget;
         bool excludedWord = false; // a help, readme, uninstall … shortcut
@@ -65,11 +65,19 @@ private:
     {
     public:
         void reserve(qsizetype entries);
-        void add(const QString &normName, qsizetype at);
+        // The entry at `at` under the normalised `name`.
+        void add(const QString &name, qsizetype at);
+        void finish(); // after the last add
         // Positions, ascending, of the entries whose name matches one of `names`.
         QList<qsizetype> matching(const QStringList &names) const;
 
     private:
+        struct Entry
+        {
+            qsizetype at;
+            qsizetype offset; // of its name in m_names
+            qsizetype length;
+        };
         // The entries under one key, as a chain through m_links from the last one added; the
         // hashes hold the last link's position + 1.
         struct Link
@@ -81,8 +89,8 @@ private:
         void collect(const QHash<QStringView, qsizetype> &index, QStringView key,
                      QList<qsizetype> &found) const;
 
-        // The keys view the names kept here, whose characters never move.
-        QList<QString> m_names;
+        QString m_names; // the normalised names one after another; the keys view them
+        QList<Entry> m_entries;
         QHash<QStringView, qsizetype> m_byName;
         // By each run of whole leading words shorter than the name: "foo" and "foo bar" for
         // "foo bar baz".
@@ -92,9 +100,12 @@ private:
 
     std::optional<LaunchInfo> fromAppxPackage(const QString &id) const;
     LaunchInfo fromStoreApp(const QVariantMap &startApp) const;
-    const QVariantMap *chosenStartApp(const Program &program) const;
+    const NameIndex &uninstallIndex();
+    const NameIndex &startAppIndex(); // Start apps of packages (an AppID with "!")
+    void prepareAppPaths();
+    const QVariantMap *chosenStartApp(const Program &program);
     const QVariantMap *uninstallRecord(const std::optional<QString> &installedName,
-                                       const Program &program) const;
+                                       const Program &program);
     const ShortcutFacts &shortcutFacts(qsizetype at);
     std::optional<qsizetype> bestShortcut(const Program &program, const QString &installDir);
     std::optional<QString> iconExecutable(const QVariantMap *record, const Program &program);
@@ -102,14 +113,14 @@ private:
     std::optional<LaunchInfo> fromInstallFolder(const Program &program, const QString &installDir);
 
     const Inventory &m_inventory;
-    QList<ShortcutFacts> m_shortcuts;            // beside m_inventory.shortcuts
-    NameIndex m_shortcutNames;                   // shortcuts whose target is an .exe
-    QList<QString> m_uninstallNames;             // norm of each uninstall entry's "n"
-    QHash<QString, qsizetype> m_uninstallByName; // first entry of each exact "n"
-    NameIndex m_uninstallIndex;
-    QStringList m_startAppIds;
-    NameIndex m_startAppIndex;                     // Start apps of packages (an AppID with "!")
+    QList<ShortcutFacts> m_shortcuts;              // beside m_inventory.shortcuts
+    NameIndex m_shortcutNames;                     // shortcuts whose target is an .exe
+    QHash<QString, qsizetype> m_uninstallByName;   // first entry of each exact "n"
     QHash<QString, QList<qsizetype>> m_appxByName; // lower-case "n" → Appx packages
+    // Prepared when first needed.
+    std::optional<NameIndex> m_uninstallIndex;
+    std::optional<NameIndex> m_startAppIndex;
+    bool m_appPathsReady = false;
     QList<AppPathFacts> m_appPaths;
     NameIndex m_appPathNames;                              // by the registered name without ".exe"
     QList<std::pair<QString, qsizetype>> m_appPathsByPath; // lower-case path, sorted

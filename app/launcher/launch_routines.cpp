@@ -110,7 +110,7 @@ QString lowerCased(const QString &text)
     return lower;
 }
 
-QString norm(const QString &text)
+void appendNorm(const QString &text, QString &out)
 {
     // One pass does the work of "\(.*?\)" and of the qualifier words (each becomes a blank),
     // then of "[\d.]+" and "[^a-z\u0590-\u05ff]+" (together: every run of other characters
@@ -118,8 +118,9 @@ QString norm(const QString &text)
     const QString lower = isAscii(text) ? text : text.toLower();
     const char16_t *chars = reinterpret_cast<const char16_t *>(lower.constData());
     const qsizetype size = lower.size();
-    QString result(size, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const qsizetype base = out.size();
+    out.resize(base + size);
+    char16_t *written = reinterpret_cast<char16_t *>(out.data()) + base;
     qsizetype length = 0;
     bool pendingBlank = false;
     // Whether the character before `at`, once parenthesised parts are blanks, is a word
@@ -155,11 +156,17 @@ QString norm(const QString &text)
             continue;
         }
         if (pendingBlank && length > 0)
-            out[length++] = u' ';
+            written[length++] = u' ';
         pendingBlank = false;
-        out[length++] = c;
+        written[length++] = c;
     }
-    result.truncate(length);
+    out.truncate(base + length);
+}
+
+QString norm(const QString &text)
+{
+    QString result;
+    appendNorm(text, result);
     return result;
 }
 

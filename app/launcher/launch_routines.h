@@ -18,6 +18,8 @@ bool endsWithExe(QStringView text);
 // parenthesised parts, architecture and "version" words, version numbers and punctuation
 // are dropped. ‹7-Zip 24.08 (x64)› → ‹zip›.
 QString norm(const QString &text);
+// norm(text) added to the end of `out`.
+void appendNorm(const QString &text, QString &out);
 
 // The first major.minor version in the text (‹23.01›), none without one.
 std::optional<QString> ver(const QString &text);
