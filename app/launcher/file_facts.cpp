@@ -1,10 +1,36 @@
 #include "launcher/file_facts.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <filesystem>
 
 namespace tolvane {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paths in the system's own form: UTF-16 on Windows, its encoding of file names elsewhere.
+fs::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString qtName(const fs::path &path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
+} // namespace
 
 bool FileFacts::isFile(const QString &path)
 {
@@ -39,19 +65,17 @@ std::optional<QStringList> FileFacts::fileNames(const QString &folder)
     std::optional<QStringList> names;
     if (isFolder(folder)) {
         try {
-            namespace fs = std::filesystem;
             std::error_code error;
             names.emplace();
-            for (fs::directory_iterator entry(fs::path(folder.toStdU16String()), error), end;
+            for (fs::directory_iterator entry(nativePath(folder), error), end;
                  !error && entry != end; entry.increment(error)) {
                 std::error_code kindError;
                 if (!entry->is_directory(kindError))
-                    names->append(QString::fromStdU16String(entry->path().filename().u16string()));
+                    names->append(qtName(entry->path().filename()));
             }
             if (error)
                 names.reset();
         } catch (const std::exception &) {
-            // A name that does not convert (only where the system's names are bytes).
             names.reset();
         }
     }
