@@ -18,10 +18,21 @@ bool isSpinnerChar(QChar c)
     return c == u'-' || c == u'\\' || c == u'|' || c == u'/';
 }
 
+// QChar::isSpace without its table look-up for the characters tables are made of.
+inline bool isWhite(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u <= 0x20)
+        return u == 0x20 || (u >= 0x09 && u <= 0x0D);
+    if (u < 0x1680)
+        return u == 0x85 || u == 0xA0;
+    return u <= 0x3000 && c.isSpace();
+}
+
 bool isBlank(QStringView text)
 {
     for (const QChar c : text) {
-        if (!c.isSpace())
+        if (!isWhite(c))
             return false;
     }
     return true;
@@ -41,7 +52,7 @@ QStringView trimmedEnd(QStringView text)
             break;
         end -= 4;
     }
-    while (end > 0 && text.at(end - 1).isSpace())
+    while (end > 0 && isWhite(text.at(end - 1)))
         --end;
     return text.first(end);
 }
@@ -50,7 +61,7 @@ QStringView trimmed(QStringView text)
 {
     text = trimmedEnd(text);
     qsizetype begin = 0;
-    while (begin < text.size() && text.at(begin).isSpace())
+    while (begin < text.size() && isWhite(text.at(begin)))
         ++begin;
     return text.sliced(begin);
 }
@@ -70,8 +81,9 @@ struct Cluster
 bool standsAlone(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x300 || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3))
-        return true; // Latin, CJK ideographs, Hangul syllables
+    if (u < 0x300 || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2500 && u <= 0x25FF)
+        || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3))
+        return true; // Latin, punctuation such as "…", block elements, CJK, Hangul syllables
     if (c.isSurrogate() || c.isMark())
         return false;
     const bool joiner
@@ -92,32 +104,36 @@ bool isPlain(char16_t u)
 }
 
 // The end of the run of plain characters from `from` on. Table lines are mostly ASCII: eight
-// characters at a time are known to lie below U+0300 when their bits taken together do.
+// characters at a time are checked for lying below U+0100.
 qsizetype plainRunEnd(QStringView line, qsizetype from)
 {
     const char16_t *const units = line.utf16();
     const qsizetype size = line.size();
     qsizetype end = from;
-    while (end + 8 <= size) {
-        char16_t any = 0;
-        for (int k = 0; k < 8; ++k)
-            any |= units[end + k];
-        if (any >= 0x300)
-            break;
-        end += 8;
+    while (true) {
+        while (end + 8 <= size) {
+            quint64 words[2];
+            std::memcpy(words, units + end, sizeof words);
+            if ((words[0] | words[1]) & 0xFF00'FF00'FF00'FF00)
+                break;
+            end += 8;
+        }
+        const qsizetype stop = std::min(end + 8, size);
+        while (end < stop && isPlain(units[end]))
+            ++end;
+        if (end < stop || end == size)
+            return end;
     }
-    while (end < size && isPlain(units[end]))
-        ++end;
-    return end;
 }
 
 // Whether `u` is a non-spacing mark of the Latin, Cyrillic, Hebrew or Arabic combining sets
-// that joins the cluster of `previous`. It does after letters and signs of the scripts that
-// take such marks without further rules; a control or format character always ends its
-// cluster, and scripts with rules of their own (Indic, Thai, ...) are left to the boundary
+// that joins the cluster of `previous`: it does unless `previous` is a control, format or
+// unassigned character, which always ends its cluster. Other marks are left to the boundary
 // finder.
 bool joinsPrevious(char16_t u, char16_t previous)
 {
+    if (u < 0x300 || u > 0x6ED)
+        return false;
     const bool known = (u >= 0x300 && u <= 0x36F) || (u >= 0x483 && u <= 0x489)
                        || (u >= 0x591 && u <= 0x5C7) || (u >= 0x610 && u <= 0x61A)
                        || (u >= 0x64B && u <= 0x65F) || u == 0x670 || (u >= 0x6D6 && u <= 0x6ED);
@@ -134,24 +150,7 @@ bool joinsPrevious(char16_t u, char16_t previous)
     case QChar::Separator_Paragraph:
         return false;
     default:
-        break;
-    }
-    switch (QChar::script(char32_t(previous))) {
-    case QChar::Script_Common:
-    case QChar::Script_Inherited:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Armenian:
-    case QChar::Script_Hebrew:
-    case QChar::Script_Arabic:
-    case QChar::Script_Han:
-    case QChar::Script_Hangul:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
         return true;
-    default:
-        return false;
     }
 }
 
@@ -270,7 +269,7 @@ QStringView cleanLine(QStringView piece)
 bool isSeparator(QStringView line)
 {
     qsizetype i = 0;
-    while (i < line.size() && line.at(i).isSpace())
+    while (i < line.size() && isWhite(line.at(i)))
         ++i;
     const qsizetype hyphensFrom = i;
     while (i < line.size() && line.at(i) == u'-')
@@ -329,20 +328,37 @@ public:
     {
     }
 
-    QString add(QStringView text)
+    // One row: a cell for each text, empty texts giving null strings.
+    QStringList row(const QStringView *texts, qsizetype count)
     {
-        if (text.isEmpty())
-            return {};
-        const qsizetype need = text.size() + 1;
+        QStringList cells(count);
+        qsizetype need = 0;
+        int kept = 0;
+        for (qsizetype k = 0; k < count; ++k) {
+            if (!texts[k].isEmpty()) {
+                need += texts[k].size() + 1;
+                ++kept;
+            }
+        }
+        if (kept == 0)
+            return cells;
         if (m_left < need)
             startBlock(need);
-        char16_t *const at = m_free;
-        std::copy(text.utf16(), text.utf16() + text.size(), at);
-        at[text.size()] = u'\0';
-        m_free += need;
+        // The references of all cells of the row at once, before any cell exists.
+        m_block.d_ptr()->ref_.fetchAndAddRelaxed(kept);
+        QString *out = cells.data();
+        for (qsizetype k = 0; k < count; ++k) {
+            const QStringView text = texts[k];
+            if (text.isEmpty())
+                continue;
+            char16_t *const at = m_free;
+            std::copy(text.utf16(), text.utf16() + text.size(), at);
+            at[text.size()] = u'\0';
+            m_free += text.size() + 1;
+            out[k] = QString(QString::DataPointer(m_block.d_ptr(), at, text.size()));
+        }
         m_left -= need;
-        m_block.d_ptr()->ref();
-        return QString(QString::DataPointer(m_block.d_ptr(), at, text.size()));
+        return cells;
     }
 
 private:
@@ -412,11 +428,10 @@ public:
     }
     QStringList cells(CellStore &store) const
     {
-        QStringList cells(m_columns.size());
-        QString *out = cells.data();
+        QVarLengthArray<QStringView, 16> texts(m_columns.size());
         for (qsizetype k = 0; k < m_columns.size(); ++k)
-            out[k] = store.add(cell(k));
-        return cells;
+            texts[k] = cell(k);
+        return store.row(texts.data(), texts.size());
     }
 
 private:
@@ -447,10 +462,10 @@ private:
             Column &column = m_columns[m_next];
             column.from = begin + offset;
             column.valueAt
-                = m_starts.at(m_next) >= m_position && !m_line.at(begin + offset).isSpace();
+                = m_starts.at(m_next) >= m_position && !isWhite(m_line.at(begin + offset));
         }
         for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
-            if (!m_line.at(begin + m_starts.at(m_check) - 1 - m_position).isSpace())
+            if (!isWhite(m_line.at(begin + m_starts.at(m_check) - 1 - m_position)))
                 m_columns[m_check].crossed = true;
         }
         m_position = after;
@@ -462,11 +477,11 @@ private:
         for (; m_next < count && m_position >= m_starts.at(m_next); ++m_next) {
             m_columns[m_next].from = cluster.begin;
             m_columns[m_next].valueAt
-                = m_position == m_starts.at(m_next) && !cluster.first.isSpace();
+                = m_position == m_starts.at(m_next) && !isWhite(cluster.first);
         }
         for (; m_check < count && m_starts.at(m_check) - 1 < m_position + cluster.cells;
              ++m_check) {
-            if (!cluster.first.isSpace())
+            if (!isWhite(cluster.first))
                 m_columns[m_check].crossed = true;
         }
         m_position += cluster.cells;
@@ -498,13 +513,13 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
         qsizetype i = 0;
         while (i < clusters.size() && positions.at(i) + clusters.at(i).cells <= cell)
             ++i;
-        if (i == clusters.size() || clusters.at(i).first.isSpace())
+        if (i == clusters.size() || isWhite(clusters.at(i).first))
             continue;
         qsizetype first = i;
-        while (first > 0 && !clusters.at(first - 1).first.isSpace())
+        while (first > 0 && !isWhite(clusters.at(first - 1).first))
             --first;
         qsizetype last = i;
-        while (last + 1 < clusters.size() && !clusters.at(last + 1).first.isSpace())
+        while (last + 1 < clusters.size() && !isWhite(clusters.at(last + 1).first))
             ++last;
         const int wordStart = positions.at(first);
         const int wordEnd = positions.at(last) + clusters.at(last).cells;

@@ -2,7 +2,9 @@
 
 #include "winget/table_parser.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -16,6 +18,28 @@ QString crlf(const QString &text)
 {
     QString out = text;
     return out.replace(u"\n"_s, u"\r\n"_s);
+}
+
+// A plain reading of the cutting rule: grapheme clusters from the boundary finder, each of
+// two cells when its first code point is wide, each in the column whose start it has reached.
+QStringList referenceSlice(const QString &line, const QList<int> &starts)
+{
+    QStringList cells(starts.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+    qsizetype begin = 0;
+    int position = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
+        const QString cluster = line.sliced(begin, end - begin);
+        qsizetype column = 0;
+        while (column + 1 < starts.size() && starts.at(column + 1) <= position)
+            ++column;
+        cells[column] += cluster;
+        position += clusterCells(cluster.toUcs4().value(0));
+        begin = end;
+    }
+    for (QString &cell : cells)
+        cell = cell.trimmed();
+    return cells;
 }
 
 } // namespace
@@ -91,12 +115,123 @@ private Q_SLOTS:
                    + u"**Messenger               9WZDNCRF0083 Unknown**\n"_s
             << Table{{u"**Messenger"_s, u"9WZDNCRF0083"_s, u"Unknown**"_s}};
     }
+    // Titles that hold a blank (Korean "장치 ID", "사용 가능") against titles that follow a
+    // single blank because they fill their column ("사용 가능 원본", "Name Id").
+    void titlesAfterOneBlank_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Table>("expected");
+        QTest::newRow("korean list")
+            << u"이름         장치 ID          버전     사용 가능 원본\n"_s
+               u"--------------------------------------------------------\n"_s
+               u"Git          Git.Git          2.43.0   2.44.0    winget\n"_s
+               u"카카오톡     Kakao.KakaoTalk  3.9.2               winget\n"_s
+               u"7-Zip 23.01  7zip.7zip        23.01               winget\n"_s
+            << Table{{u"Git"_s, u"Git.Git"_s, u"2.43.0"_s, u"2.44.0"_s, u"winget"_s},
+                     {u"카카오톡"_s, u"Kakao.KakaoTalk"_s, u"3.9.2"_s, QString(), u"winget"_s},
+                     {u"7-Zip 23.01"_s, u"7zip.7zip"_s, u"23.01"_s, QString(), u"winget"_s}};
+        // No value reaches the second word of "사용 가능", and none begins there either.
+        QTest::newRow("korean search, short values under a two-word title")
+            << u"이름   장치 ID       버전  사용 가능 원본\n"_s
+               u"----------------------------------------\n"_s
+               u"Vim    vim.vim       9.1   9.2       winget\n"_s
+            << Table{{u"Vim"_s, u"vim.vim"_s, u"9.1"_s, u"9.2"_s, u"winget"_s}};
+        // One row that lost a blank runs across "Id"; the others begin their ids there.
+        QTest::newRow("a full column title stays a column")
+            << u"Name Id        Version\n--------------------\n"_s
+               u"7zip 7zip.7zip 23.01\nVim  vim.vim   9.1\n**Git Git.Git 2.4**\n"_s
+            << Table{{u"7zip"_s, u"7zip.7zip"_s, u"23.01"_s},
+                     {u"Vim"_s, u"vim.vim"_s, u"9.1"_s},
+                     {u"**Git"_s, u"Git.Git"_s, u"2.4**"_s}};
+    }
+    void titlesAfterOneBlank()
+    {
+        QFETCH(QString, text);
+        QFETCH(Table, expected);
+        QCOMPARE(parseTable(text), expected);
+        QCOMPARE(parseTable(crlf(text)), expected);
+    }
+
     void cutsTables()
     {
         QFETCH(QString, text);
         QFETCH(Table, expected);
         QCOMPARE(parseTable(text), expected);
         QCOMPARE(parseTable(crlf(text)), expected);
+    }
+
+    // The cells of a table share storage; each must still behave as a string of its own:
+    // outlive the text and the table, change without touching its neighbours, end in a zero.
+    void cellsAreStringsOfTheirOwn()
+    {
+        QString id;
+        QString name;
+        {
+            QString text = u"Name            Id                 Version\n"_s
+                           u"------------------------------------------\n"_s
+                           u"Visual Studio   Microsoft.VS       17.9\n"_s;
+            Table table = parseTable(text);
+            text.fill(u'x');
+            QCOMPARE(table, (Table{{u"Visual Studio"_s, u"Microsoft.VS"_s, u"17.9"_s}}));
+            table[0][0].append(u" Code"_s);
+            table[0][1].replace(u'.', u'_');
+            QCOMPARE(table.at(0).at(2), u"17.9"_s);
+            name = table.at(0).at(0);
+            id = table.at(0).at(1);
+        }
+        QCOMPARE(name, u"Visual Studio Code"_s);
+        QCOMPARE(id, u"Microsoft_VS"_s);
+        const QString version = parseTable(u"A  B\n--------\nx  1.0\n"_s).at(0).at(1);
+        QCOMPARE(version.utf16()[version.size()], u'\0');
+        QString grown = version;
+        grown.append(QString(5000, u'0'));
+        QCOMPARE(grown.size(), 5003);
+    }
+
+    // Many rows and a cell longer than a storage block.
+    void largeTables()
+    {
+        QString text = u"Name      Id\n--------------\n"_s;
+        Table expected;
+        const QString longId = QString(9000, u'i');
+        for (int i = 0; i < 3000; ++i) {
+            const QString name = u"Program"_s + QString::number(i % 100).rightJustified(2, u'0');
+            const QString id = i == 1500 ? longId : u"Vendor.P"_s + QString::number(i);
+            text += name + u' ' + id + u"\r\n"_s;
+            expected.append({name, id});
+        }
+        QCOMPARE(parseTable(text), expected);
+    }
+
+    // Lines of every kind of character, cut as clusters of the boundary finder dictate. Most
+    // lines take only characters whose clusters are simple to tell, some take any.
+    void slicesAsTheBoundaryFinder()
+    {
+        const QStringList simple
+            = {u"a"_s,      u"Z"_s,      u"7"_s,      u"."_s,      u" "_s,      u" "_s,
+               u" "_s,      u"\t"_s,     u"\u00AD"_s, u"®"_s,      u"א"_s,      u"ש"_s,
+               u"\u05B8"_s, u"\u05BC"_s, u"\u05C1"_s, u"־"_s,      u"\u05C3"_s, u"\u200E"_s,
+               u"\u200F"_s, u"\u200B"_s, u"中"_s,     u"카"_s,     u"\u0301"_s, u"\u0308"_s,
+               u"\u0483"_s, u"ب"_s,      u"\u064E"_s, u"\u0651"_s, u"\u0670"_s, u"ก"_s,
+               u"क"_s,      u"…"_s,      u"█"_s};
+        const QStringList complex
+            = {u"\u200D"_s, u"\uFE0F"_s,     u"\u1100"_s,     u"\u1161"_s,     u"\u11A8"_s,
+               u"\u0600"_s, u"\u0E33"_s,     u"\u0E34"_s,     u"\u094D"_s,     u"\u093E"_s,
+               u"ﾞ"_s,      u"\U0001F600"_s, u"\U0001F3FB"_s, u"\U0001F1EE"_s, u"\U00020001"_s};
+        QRandomGenerator random(4);
+        for (int n = 0; n < 5000; ++n) {
+            const bool anyKind = random.bounded(5) == 0;
+            QString line;
+            const int length = random.bounded(1, 24);
+            for (int i = 0; i < length; ++i) {
+                const QStringList &pool = anyKind && random.bounded(4) == 0 ? complex : simple;
+                line += pool.at(random.bounded(int(pool.size())));
+            }
+            QList<int> starts = {0};
+            while (starts.size() < 4)
+                starts.append(starts.last() + random.bounded(1, 8));
+            QCOMPARE(sliceByCells(line, starts), referenceSlice(line, starts));
+        }
     }
 
     void sliceGivesOneCellPerStart()
