@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -49,7 +50,8 @@ QVariantMap record(const QList<std::pair<QString, QString>> &members)
 
 struct Program
 {
-    QString id, name, installedName;
+    QString id, name;
+    std::optional<QString> installedName;
 };
 
 struct Fixture
@@ -70,12 +72,20 @@ struct Fixture
     Fixture()
     {
         // Installed programs: a third of them "Microsoft …", so that many names share their
-        // first word, as on real machines.
+        // first word, as on real machines. A tenth have no name from the installed-package
+        // scan (their uninstall entry is found by name), and a thirtieth are not on the
+        // machine at all (every source is tried).
         for (int i = 0; i < kPrograms; ++i) {
             const QString word = u"Tool"_s + letters(i);
             const QString name = i % 3 == 0 ? u"Microsoft "_s + word : word;
             const QString folder = u"Apps/"_s + word;
-            programs.append({u"Vendor."_s + word, name, name + u" 2.1 (x64)"_s});
+            if (i % 30 == 29) {
+                programs.append({u"Vendor."_s + word, name, std::nullopt});
+                continue;
+            }
+            programs.append(
+                {u"Vendor."_s + word, name,
+                 i % 10 == 7 ? std::nullopt : std::optional<QString>(name + u" 2.1 (x64)"_s)});
             const QString exe = touch(folder + u'/' + word + u".exe"_s);
             touch(folder + u"/unins000.exe"_s);
             inventory.uninstallEntries.append(

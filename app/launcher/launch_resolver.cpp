@@ -28,7 +28,8 @@ const QString kAppsFolder = u"shell:AppsFolder\\"_s;
 // missing key or null as the empty text.
 QString text(const QVariantMap &record, const QString &key)
 {
-    return record.value(key).toString();
+    const auto value = record.constFind(key);
+    return value == record.constEnd() ? QString() : value->toString();
 }
 
 // Shortcuts that are not the program itself: the pattern "\buninstall\b|הסרת|reset|readme|
@@ -128,13 +129,20 @@ bool isInInstallerCache(const QString &path)
     const auto isSeparator = [](QChar c) {
         return c == u'\\' || c == u'/';
     };
-    const QString lower = lowerCased(path);
-    for (qsizetype at = lower.indexOf(u"windows"_s); at >= 0;
-         at = lower.indexOf(u"windows"_s, at + 1)) {
-        const QStringView rest = QStringView(lower).sliced(at);
-        if ((at == 0 || isSeparator(lower.at(at - 1))) && rest.size() >= 18
-            && isSeparator(rest.at(7)) && rest.sliced(8).startsWith(u"installer")
-            && isSeparator(rest.at(17)))
+    const auto lower = [](QChar c) {
+        return c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode();
+    };
+    // "windows", a separator, "installer", a separator, at the start or after a separator.
+    const QStringView folder = u"windows\\installer\\";
+    for (qsizetype at = 0; at + folder.size() <= path.size(); ++at) {
+        if (at > 0 && !isSeparator(path.at(at - 1)))
+            continue;
+        qsizetype i = 0;
+        while (i < folder.size()
+               && (folder.at(i) == u'\\' ? isSeparator(path.at(at + i))
+                                         : lower(path.at(at + i)) == folder.at(i).unicode()))
+            ++i;
+        if (i == folder.size())
             return true;
     }
     return false;
@@ -442,9 +450,8 @@ const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
         facts.detailed = true;
         facts.normName = norm(lnk.linkName);
         facts.version = ver(lnk.linkName);
-        facts.lowerTarget = lowerCased(lnk.linkTarget);
         facts.excludedWord = hasExcludedWord(lnk.linkName);
-        facts.updateExe = facts.lowerTarget.endsWith(u"update.exe"_s);
+        facts.updateExe = lnk.linkTarget.endsWith(u"update.exe"_s, Qt::CaseInsensitive);
         facts.uninstaller = uninstallerRule(lnk.linkTarget);
     }
     return facts;
@@ -453,7 +460,6 @@ const LaunchResolver::ShortcutFacts &LaunchResolver::shortcutFacts(qsizetype at)
 std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
                                                       const QString &installDir)
 {
-    const QString lowerDir = lowerCased(installDir);
     int bestScore = -1;
     std::optional<qsizetype> winner;
     for (const qsizetype at : m_shortcutNames.matching(program.names)) {
@@ -467,7 +473,9 @@ std::optional<qsizetype> LaunchResolver::bestShortcut(const Program &program,
         int score = 1;
         if (program.names.contains(facts.normName))
             score += 4;
-        const bool inside = installDir.size() > 3 && facts.lowerTarget.startsWith(lowerDir);
+        const bool inside
+            = installDir.size() > 3
+              && lowerCasedStartsWith(m_inventory.shortcuts.at(at).linkTarget, installDir);
         if (inside)
             score += 6;
         if (facts.excludedWord && !program.namesHoldExcludedWord)
@@ -530,6 +538,9 @@ std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &progr
         if (endsWithExe(name) && !tolvane::isUninstaller(name, program.namesHoldUninst))
             kept.append(name);
     }
+    QStringList compactNames;
+    for (const QString &x : program.names)
+        compactNames.append(withoutBlanks(x));
     auto isChosen = [&](const QString &name) {
         const QString base = withoutExe(name);
         const QString n = norm(base);
@@ -537,8 +548,8 @@ std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &progr
             return true;
         const QString compact = withoutBlanks(n);
         return base.size() > 2
-               && std::any_of(program.names.begin(), program.names.end(),
-                              [&](const QString &x) { return withoutBlanks(x).contains(compact); });
+               && std::any_of(compactNames.begin(), compactNames.end(),
+                              [&](const QString &x) { return x.contains(compact); });
     };
     auto chosen = std::find_if(kept.begin(), kept.end(), isChosen);
     if (chosen == kept.end() && kept.size() == 1)

@@ -49,7 +49,6 @@ private:
         bool detailed = false;
         QString normName;
         std::optional<QString> version;
-        QString lowerTarget;
         bool excludedWord = false; // a help, readme, uninstall … shortcut
         bool updateExe = false;    // starts its program through an Update.exe
         UninstallerRule uninstaller = UninstallerRule::None;

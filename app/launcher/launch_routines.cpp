@@ -1,7 +1,6 @@
 #include "launcher/launch_routines.h"
 
 #include <QFileInfo>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +23,18 @@ bool isAscii(QStringView text)
 char16_t asciiLower(char16_t u)
 {
     return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
+}
+
+// Whether `text`, its ASCII capitals lowered, begins with the lower-case `prefix`.
+bool asciiLowerStartsWith(QStringView text, QStringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (asciiLower(text.at(i).unicode()) != prefix.at(i).unicode())
+            return false;
+    }
+    return true;
 }
 
 bool isNameLetter(char16_t u)
@@ -98,6 +109,16 @@ bool endsWithExe(QStringView text)
     const QStringView end = text.last(4);
     return end.at(0) == u'.' && asciiLower(end.at(1).unicode()) == u'e'
            && asciiLower(end.at(2).unicode()) == u'x' && asciiLower(end.at(3).unicode()) == u'e';
+}
+
+bool lowerCasedStartsWith(const QString &text, const QString &prefix)
+{
+    if (!isAscii(text) || !isAscii(prefix))
+        return text.toLower().startsWith(prefix.toLower());
+    return text.size() >= prefix.size()
+           && std::equal(prefix.begin(), prefix.end(), text.begin(), [](QChar a, QChar b) {
+                  return asciiLower(a.unicode()) == asciiLower(b.unicode());
+              });
 }
 
 QString lowerCased(const QString &text)
@@ -233,28 +254,21 @@ UninstallerRule uninstallerRule(const QString &path)
     const QStringView piece = QStringView(path).sliced(start);
     if (!endsWithExe(piece))
         return UninstallerRule::None;
-    // Lower-cased; an ASCII name (nearly every one) without taking memory.
-    QVarLengthArray<char16_t, 128> ascii;
-    QString other;
-    QStringView name;
-    if (isAscii(piece)) {
-        ascii.resize(piece.size());
-        std::transform(piece.begin(), piece.end(), ascii.begin(),
-                       [](QChar c) { return asciiLower(c.unicode()); });
-        name = QStringView(ascii.constData(), ascii.size());
-    } else {
-        other = piece.toString().toLower();
-        name = other;
-    }
+    const QString other = isAscii(piece) ? QString() : piece.toString().toLower();
+    const QStringView name = other.isNull() ? piece : QStringView(other);
     for (const QStringView prefix : {u"unins", u"setup", u"update"}) {
-        if (name.startsWith(prefix))
+        if (asciiLowerStartsWith(name, prefix))
             return UninstallerRule::ByName;
     }
     for (const QStringView suffix : {u"setup.exe", u"uninstall.exe", u"installer.exe"}) {
-        if (name.endsWith(suffix))
+        if (name.size() >= suffix.size() && asciiLowerStartsWith(name.last(suffix.size()), suffix))
             return UninstallerRule::ByName;
     }
-    return name.contains(u"uninst") ? UninstallerRule::HoldsUninst : UninstallerRule::None;
+    for (qsizetype at = 0; at + 6 <= name.size(); ++at) {
+        if (asciiLowerStartsWith(name.sliced(at), u"uninst"))
+            return UninstallerRule::HoldsUninst;
+    }
+    return UninstallerRule::None;
 }
 
 bool isUninstaller(UninstallerRule rule, bool programNamesHoldUninst)

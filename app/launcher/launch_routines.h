@@ -10,6 +10,8 @@ namespace tolvane {
 
 // QString::toLower, quicker for the usual all-ASCII text.
 QString lowerCased(const QString &text);
+// Whether `text` lower-cased begins with `prefix` lower-cased, without copying ASCII texts.
+bool lowerCasedStartsWith(const QString &text, const QString &prefix);
 
 // Whether the text ends with ".exe", ignoring letter case.
 bool endsWithExe(QStringView text);

@@ -214,6 +214,29 @@ void TestLaunchResolution::resolves_data()
         << storeApps << kNone << u"9nblggh4nns1"_s << u"Acme Notes"_s << u"winget"_s
         << u"shell:AppsFolder\\AcmeNotes_8w!App"_s << kNone << false << u"תפריט התחל"_s;
 
+    // What real Start menus and uninstall entries hold.
+    QTest::newRow("shortcut to a folder, and one to an unexpanded variable, passed over")
+        << uR"js({"lnk":[{"n":"Foo","p":"M\\Foo folder.lnk","t":"%R/Apps/Foo"},
+                      {"n":"Foo","p":"M\\Foo env.lnk","t":"%ProgramFiles%/Foo/Foo.exe"},
+                      {"n":"Foo","p":"M\\Foo.lnk","t":"%R/Other/Foo.exe"}]})js"_s
+        << kNone << u"Foo.Foo"_s << u"Foo"_s << u"winget"_s << u"M\\Foo.lnk"_s
+        << u"%R/Other/Foo.exe"_s << false << u"קיצור דרך: Foo"_s;
+    QTest::newRow("display icon in a .dll with a negative index")
+        << uR"js({"arp":[{"n":"Zed","i":"%R/Apps/Lonely/res.dll,-101","l":"%R/Apps/Lonely/","u":""}]})js"_s
+        << u"Zed"_s << u"Zed.Zed"_s << u"Zed"_s << u"winget"_s << u"%R/Apps/Lonely/tool.exe"_s
+        << u"%R/Apps/Lonely/tool.exe"_s << false << u"תיקיית ההתקנה"_s;
+    QTest::newRow("trademark signs and a version in the installed name")
+        << uR"js({"lnk":[{"n":"Acme View","p":"M\\Acme View.lnk","t":"%R/Apps/Acme/acmeview.exe"}],
+               "arp":[{"n":"Acme® View™ 2.1","i":"","l":"%R/Apps/Acme","u":""}]})js"_s
+        << u"Acme® View™ 2.1"_s << u"Acme.View"_s << u"Acme View"_s << u"winget"_s
+        << u"M\\Acme View.lnk"_s << u"%R/Apps/Acme/acmeview.exe"_s << false
+        << u"קיצור דרך: Acme View"_s;
+    QTest::newRow("64- and 32-bit entries of one name: the first is the program's")
+        << uR"js({"arp":[{"n":"Foo","i":"\u0022%R/Apps/Foo/Foo.exe\u0022,0","l":"","u":"MsiExec.exe /X{A}"},
+                      {"n":"Foo","i":"%R/Other/Foo.exe","l":"","u":"MsiExec.exe /X{B}"}]})js"_s
+        << u"Foo"_s << u"Foo.Foo"_s << u"Foo"_s << u"winget"_s << u"%R/Apps/Foo/Foo.exe"_s
+        << u"%R/Apps/Foo/Foo.exe"_s << false << u"רישום (DisplayIcon)"_s;
+
     // An uninstaller whose name holds "uninst" elsewhere is not the program, and neither
     // is a shortcut named for the removal in another language.
     QTest::newRow("mend: removal shortcut in another language")
