@@ -64,7 +64,7 @@ private:
     {
     public:
         void reserve(qsizetype entries);
-        // The entry at `at` under the normalised `name`.
+        // The entry at `at`, under norm(name).
         void add(const QString &name, qsizetype at);
         void finish(); // after the last add
         // Positions, ascending, of the entries whose name matches one of `names`.
