@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tolvane {
@@ -18,7 +19,8 @@ bool isSpinnerChar(QChar c)
     return c == u'-' || c == u'\\' || c == u'|' || c == u'/';
 }
 
-// QChar::isSpace without its table look-up for the characters tables are made of.
+// QChar::isSpace without its table look-up: the tab and line controls, U+0085 and the
+// space, line and paragraph separators.
 inline bool isWhite(QChar c)
 {
     const char16_t u = c.unicode();
@@ -26,7 +28,8 @@ inline bool isWhite(QChar c)
         return u == 0x20 || (u >= 0x09 && u <= 0x0D);
     if (u < 0x1680)
         return u == 0x85 || u == 0xA0;
-    return u <= 0x3000 && c.isSpace();
+    return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
+           || u == 0x205F || u == 0x3000;
 }
 
 bool isBlank(QStringView text)
@@ -38,8 +41,8 @@ bool isBlank(QStringView text)
     return true;
 }
 
-// Without white space at its end. Cells end in long runs of padding blanks: four of them are
-// skipped at a time.
+// Without white space at its end. Cells end in runs of padding blanks of any length: they are
+// counted four at a time, the blanks at the end of a group of four by its zero bits.
 QStringView trimmedEnd(QStringView text)
 {
     constexpr quint64 fourBlanks = 0x0020'0020'0020'0020;
@@ -48,8 +51,14 @@ QStringView trimmedEnd(QStringView text)
     while (end >= 4) {
         quint64 four;
         std::memcpy(&four, units + end - 4, sizeof four);
-        if (four != fourBlanks)
+        const quint64 other = four ^ fourBlanks; // zero in each blank's 16 bits
+        if (other != 0) {
+            const int zeroBits = std::endian::native == std::endian::little
+                                     ? std::countl_zero(other)
+                                     : std::countr_zero(other);
+            end -= zeroBits / 16;
             break;
+        }
         end -= 4;
     }
     while (end > 0 && isWhite(text.at(end - 1)))
