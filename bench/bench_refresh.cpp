@@ -8,6 +8,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <functional>
+#include <numeric>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace tolvane;
 
@@ -68,12 +73,19 @@ QCoro::Task<> twoWingetRuns(QString winget)
     QFile::remove(exportFile);
 }
 
-double secondsOf(QCoro::Task<> task)
+// Timed where a caller that awaits it resumes: work the awaited task leaves queued on the event
+// loop for later (the refresh's launch resolution) is not part of it.
+QCoro::Task<double> timedRun(std::function<QCoro::Task<>()> start)
 {
     QElapsedTimer clock;
     clock.start();
-    QCoro::waitFor(std::move(task));
-    return double(clock.nsecsElapsed()) / 1e9;
+    co_await start();
+    co_return double(clock.nsecsElapsed()) / 1e9;
+}
+
+double secondsOf(std::function<QCoro::Task<>()> start)
+{
+    return QCoro::waitFor(timedRun(std::move(start)));
 }
 
 void refreshAgainstItsWingetRuns(benchmark::State &bench)
@@ -87,36 +99,43 @@ void refreshAgainstItsWingetRuns(benchmark::State &bench)
     // The launch resolution that a refresh starts runs on after it; it is not part of the
     // refresh, and it must not run beside the next measurement either.
     const auto timedRefresh = [&state] {
-        const double seconds = secondsOf(state->refreshInstalled());
+        const double seconds = secondsOf([&state] { return state->refreshInstalled(); });
         QCoro::waitFor(state->backgroundWorkDone());
         return seconds;
     };
-    double runs = 0;
-    double refreshes = 0;
-    int turn = 0;
+    std::vector<double> runs;
+    std::vector<double> refreshes;
     for (auto _ : bench) {
-        double refresh = 0;
         // In turns, so that neither always runs on a warmer machine.
-        if (turn++ % 2 == 0) {
-            runs += secondsOf(twoWingetRuns(winget));
-            refresh = timedRefresh();
+        if (runs.size() % 2 == 0) {
+            runs.push_back(secondsOf([&winget] { return twoWingetRuns(winget); }));
+            refreshes.push_back(timedRefresh());
         } else {
-            refresh = timedRefresh();
-            runs += secondsOf(twoWingetRuns(winget));
+            refreshes.push_back(timedRefresh());
+            runs.push_back(secondsOf([&winget] { return twoWingetRuns(winget); }));
         }
-        refreshes += refresh;
-        bench.SetIterationTime(refresh);
+        bench.SetIterationTime(refreshes.back());
         sim.clearCalls();
     }
-    const double n = double(bench.iterations());
-    bench.counters["winget_ms"] = runs / n * 1000;
-    bench.counters["refresh_ms"] = refreshes / n * 1000;
-    bench.counters["ratio"] = refreshes / runs;
-    bench.counters["installed"] = double(state->installedCount());
+    // The mean ratio, and the median of the iterations' own ratios, which a burst of load on
+    // the machine in a few iterations does not move.
+    const double runsTotal = std::accumulate(runs.cbegin(), runs.cend(), 0.0);
+    const double refreshesTotal = std::accumulate(refreshes.cbegin(), refreshes.cend(), 0.0);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < runs.size(); ++i)
+        ratios.push_back(refreshes[i] / runs[i]);
+    std::sort(ratios.begin(), ratios.end());
+    const double n = double(runs.size());
+    bench.counters["winget_ms"] = runsTotal / n * 1000;
+    bench.counters["refresh_ms"] = refreshesTotal / n * 1000;
+    bench.counters["ratio"] = refreshesTotal / runsTotal;
+    bench.counters["median_ratio"] = ratios[ratios.size() / 2];
+    bench.counters["scanned"] = double(state->installedPkgs.size()); // packages on the machine
+    bench.counters["listed_installed"] = double(state->installedCount());
 }
 BENCHMARK(refreshAgainstItsWingetRuns)
     ->UseManualTime()
-    ->Iterations(30)
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,16 @@ namespace tolvane {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A value as text: a string as it is, anything else converted (a number, for example).
+QString textOf(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+} // namespace
+
 void readExportFile(const QString &file, InstalledInfo &info)
 {
     QFile in(file);
@@ -17,22 +27,30 @@ void readExportFile(const QString &file, InstalledInfo &info)
     const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
     if (!document.isObject())
         return;
-    for (const QJsonValue &sourceValue : document.object().value(u"Sources").toArray()) {
+    const QJsonArray sources = document.object().value(u"Sources").toArray();
+    for (const QJsonValue &sourceValue : sources) {
         const QJsonObject source = sourceValue.toObject();
         const QJsonValue name = source.value(u"SourceDetails").toObject().value(u"Name");
-        const QString sourceName = name.isUndefined() ? u"winget"_s : name.toVariant().toString();
-        for (const QJsonValue &packageValue : source.value(u"Packages").toArray()) {
+        const QString sourceName = name.isUndefined() ? u"winget"_s : textOf(name);
+        const QJsonArray packages = source.value(u"Packages").toArray();
+        info.packages.reserve(info.packages.size() + packages.size());
+        info.idSet.reserve(info.idSet.size() + packages.size());
+        info.versions.reserve(info.versions.size() + packages.size());
+        for (const QJsonValue &packageValue : packages) {
             const QJsonObject package = packageValue.toObject();
-            const QString id = package.value(u"PackageIdentifier").toVariant().toString();
+            const QString id = textOf(package.value(u"PackageIdentifier"));
             if (id.isEmpty())
                 continue;
             const QString key = id.toLower();
             info.addId(key);
             const QJsonValue versionValue = package.value(u"Version");
             std::optional<QString> version;
-            if (!versionValue.isUndefined() && !versionValue.toVariant().toString().isEmpty()) {
-                version = versionValue.toVariant().toString();
-                info.versions.insert(key, *version);
+            if (!versionValue.isUndefined()) {
+                QString text = textOf(versionValue);
+                if (!text.isEmpty()) {
+                    info.versions.insert(key, text);
+                    version = std::move(text);
+                }
             }
             info.packages.append(
                 InstalledPkg{.id = id, .source = sourceName, .version = version, .name = id});

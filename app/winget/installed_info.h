@@ -31,10 +31,11 @@ struct InstalledInfo
     // Adds a lower-case id once.
     void addId(const QString &lowerId)
     {
-        if (!idSet.contains(lowerId)) {
-            idSet.insert(lowerId);
+        // One lookup, not two: a scan adds every installed package.
+        const qsizetype before = idSet.size();
+        idSet.insert(lowerId);
+        if (idSet.size() != before)
             ids.append(lowerId);
-        }
     }
     std::optional<QString> versionOf(const QString &id) const
     {

@@ -47,18 +47,77 @@ private:
     QString m_file;
 };
 
-void readList(const QString &output, InstalledInfo &info)
+// Adds the list table's ids, versions and names to `info`: ids after those it has, a version or
+// a name only where it has none (the first non-empty one).
+void readList(const Table &table, InstalledInfo &info)
 {
-    for (const QStringList &row : parseTable(output)) {
+    info.idSet.reserve(info.idSet.size() + table.size());
+    info.versions.reserve(info.versions.size() + table.size());
+    info.names.reserve(info.names.size() + table.size());
+    for (const QStringList &row : table) {
         if (row.size() < 2 || row.at(1).isEmpty())
             continue;
         const QString key = row.at(1).toLower();
         info.addId(key);
-        if (row.size() >= 3 && !row.at(2).isEmpty() && !info.versions.contains(key))
-            info.versions.insert(key, row.at(2));
-        if (!row.at(0).isEmpty() && !info.names.contains(key))
-            info.names.insert(key, row.at(0));
+        // No value stored is empty, so an empty slot is a new one: one lookup each.
+        if (row.size() >= 3 && !row.at(2).isEmpty()) {
+            QString &version = info.versions[key];
+            if (version.isEmpty())
+                version = row.at(2);
+        }
+        if (!row.at(0).isEmpty()) {
+            QString &name = info.names[key];
+            if (name.isEmpty())
+                name = row.at(0);
+        }
     }
+}
+
+// Adds what the list table shows to what the export file gave: ids after the export's, a
+// version only where the export had none, the names.
+void addListed(InstalledInfo listed, InstalledInfo &info)
+{
+    for (const QString &id : std::as_const(listed.ids))
+        info.addId(id);
+    for (auto it = listed.versions.cbegin(); it != listed.versions.cend(); ++it) {
+        QString &version = info.versions[it.key()];
+        if (version.isEmpty())
+            version = it.value();
+    }
+    if (info.names.isEmpty()) {
+        info.names = std::move(listed.names);
+        return;
+    }
+    for (auto it = listed.names.cbegin(); it != listed.names.cend(); ++it) {
+        QString &name = info.names[it.key()];
+        if (name.isEmpty())
+            name = it.value();
+    }
+}
+
+// Each output is read as soon as its run has ended, while the other run may still be going. The
+// export file's packages come first: a list table that is there before them is read on its own
+// and added after them.
+QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo *info,
+                              bool *exportRead)
+{
+    co_await std::move(run);
+    readExportFile(file, *info);
+    *exportRead = true;
+}
+
+QCoro::Task<std::optional<InstalledInfo>> readListAfter(QCoro::Task<RunResult> run,
+                                                        InstalledInfo *info, const bool *exportRead)
+{
+    const RunResult result = co_await std::move(run);
+    const Table table = parseTable(result.stdOut);
+    if (*exportRead) {
+        readList(table, *info);
+        co_return std::nullopt;
+    }
+    InstalledInfo listed;
+    readList(table, listed);
+    co_return listed;
 }
 
 } // namespace
@@ -85,14 +144,15 @@ QCoro::Task<InstalledInfo> Winget::installed()
     const QStringList listArgs
         = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
     // Both runs are in flight together; tasks start at once.
-    QCoro::Task<RunResult> exportRun = runOrEmpty(exportArgs);
-    QCoro::Task<RunResult> listRun = runOrEmpty(listArgs);
-    co_await std::move(exportRun);
-    const RunResult list = co_await std::move(listRun);
-
     InstalledInfo info;
-    readExportFile(file, info);
-    readList(list.stdOut, info);
+    bool exportRead = false;
+    QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, &info, &exportRead);
+    QCoro::Task<std::optional<InstalledInfo>> listDone
+        = readListAfter(runOrEmpty(listArgs), &info, &exportRead);
+    co_await std::move(exportDone);
+    std::optional<InstalledInfo> listed = co_await std::move(listDone);
+    if (listed)
+        addListed(std::move(*listed), info);
     for (InstalledPkg &package : info.packages) {
         const QString name = info.names.value(package.id.toLower());
         if (!name.isEmpty())

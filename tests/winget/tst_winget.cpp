@@ -239,6 +239,45 @@ private Q_SLOTS:
         QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList()); // removed after use
     }
 
+    // Each run's output is read when that run ends; the result is the same whichever ends last:
+    // the export file's ids first, then the ids only the list table shows, with their versions.
+    void installedReadsTheRunsInEitherOrder_data()
+    {
+        QTest::addColumn<QByteArray>("slowCommand");
+        QTest::newRow("export ends last") << QByteArray("export");
+        QTest::newRow("list ends last") << QByteArray("list");
+    }
+    void installedReadsTheRunsInEitherOrder()
+    {
+        QFETCH(QByteArray, slowCommand);
+        SimMachine machine(machineWith({
+            package(u"7zip.7zip"_s, u"7-Zip"_s, u"winget"_s, u"24.09"_s,
+                    installedAs(u"23.01"_s, u"7-Zip 23.01 (x64)"_s)),
+            package(u"Adobe AIR"_s, u"Adobe AIR"_s, QString(), QString(),
+                    installedAs(u"32.0.0.125"_s, u"Adobe AIR"_s)),
+            package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
+                    installedAs(u"2.47.1"_s, u"Git"_s)),
+        }));
+        // winget that takes its time over one of the two commands.
+        const QString slow = machine.folder() + u"/slow"_s;
+        writeScript(slow, u"winget"_s,
+                    "[ \"$1\" = " + slowCommand + " ] && sleep 0.5\nexec \""
+                        + machine.simBin().toUtf8() + "/winget\" \"$@\"");
+        machine.setEnv("PATH", slow + u':' + qEnvironmentVariable("PATH"));
+        auto winget = located();
+        QCOMPARE(*winget->path(), slow + u"/winget"_s);
+
+        const InstalledInfo info = awaitTask(winget->installed());
+        QCOMPARE(info.ids, (QStringList{u"7zip.7zip"_s, u"git.git"_s, u"adobe air"_s}));
+        QCOMPARE(info.versions, (QHash<QString, QString>{{u"7zip.7zip"_s, u"23.01"_s},
+                                                         {u"git.git"_s, u"2.47.1"_s},
+                                                         {u"adobe air"_s, u"32.0.0.125"_s}}));
+        QCOMPARE(info.names.value(u"adobe air"_s), u"Adobe AIR"_s);
+        QCOMPARE(info.packages.size(), 2);
+        QCOMPARE(info.packages.at(0).name, u"7-Zip 23.01 (x64)"_s);
+        QCOMPARE(info.packages.at(1).id, u"Git.Git"_s);
+    }
+
     void presenceKeepsUnknownApart()
     {
         SimMachine machine(machineWith({
