@@ -24,8 +24,8 @@ bool isSpinnerChar(QChar c)
 inline bool isWhite(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u <= 0x20)
-        return u == 0x20 || (u >= 0x09 && u <= 0x0D);
+    if (u < 0x80)
+        return (u == 0x20) | (char16_t(u - 0x09) <= 0x0D - 0x09);
     if (u < 0x1680)
         return u == 0x85 || u == 0xA0;
     return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
@@ -169,8 +169,8 @@ bool joinsPrevious(char16_t u, char16_t previous)
 // a mark is left to the finder.
 bool isTailoredScript(char16_t u)
 {
-    return (u >= 0x900 && u <= 0x109F) || (u >= 0x1780 && u <= 0x19FF)
-           || (u >= 0xA800 && u <= 0xAAFF);
+    return u >= 0x900
+           && (u <= 0x109F || (u >= 0x1780 && u <= 0x19FF) || (u >= 0xA800 && u <= 0xAAFF));
 }
 
 // Walks the clusters of `line` without the boundary finder: runs of plain characters that no
@@ -186,7 +186,8 @@ bool walkSimply(QStringView line, Run &&run, Visit &&visit)
     bool tailored = false; // a character of a tailored script has been seen
     bool complex = false;  // the line needs the finder after all
     const auto joins = [&](qsizetype i) {
-        if (i >= size || !joinsPrevious(line.at(i).unicode(), line.at(i - 1).unicode()))
+        if (i >= size || line.at(i).unicode() < 0x300
+            || !joinsPrevious(line.at(i).unicode(), line.at(i - 1).unicode()))
             return false;
         joined = true;
         complex = tailored;
@@ -420,7 +421,11 @@ public:
     // For the last line cut: a non-blank character covers the cell before column start k.
     bool crossed(qsizetype k) const { return m_columns.at(k).crossed; }
     // A non-blank character begins exactly at column start k.
-    bool valueAt(qsizetype k) const { return m_columns.at(k).valueAt; }
+    bool valueAt(qsizetype k) const
+    {
+        const Column &column = m_columns.at(k);
+        return column.exact && column.from < m_line.size() && !isWhite(m_line.at(column.from));
+    }
     // Some column start (after the first) has a non-blank character in the cell before it: the
     // row does not line up with the header.
     bool misaligned() const
@@ -448,7 +453,7 @@ private:
     {
         qsizetype from; // UTF-16 index of its first character
         bool crossed;
-        bool valueAt;
+        bool exact; // its first character begins right at its start
     };
 
     void reset()
@@ -470,8 +475,7 @@ private:
             const int offset = std::max(0, m_starts.at(m_next) - m_position);
             Column &column = m_columns[m_next];
             column.from = begin + offset;
-            column.valueAt
-                = m_starts.at(m_next) >= m_position && !isWhite(m_line.at(begin + offset));
+            column.exact = m_starts.at(m_next) >= m_position;
         }
         for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
             if (!isWhite(m_line.at(begin + m_starts.at(m_check) - 1 - m_position)))
@@ -485,8 +489,7 @@ private:
         const qsizetype count = m_starts.size();
         for (; m_next < count && m_position >= m_starts.at(m_next); ++m_next) {
             m_columns[m_next].from = cluster.begin;
-            m_columns[m_next].valueAt
-                = m_position == m_starts.at(m_next) && !isWhite(cluster.first);
+            m_columns[m_next].exact = m_position == m_starts.at(m_next);
         }
         for (; m_check < count && m_starts.at(m_check) - 1 < m_position + cluster.cells;
              ++m_check) {
