@@ -121,9 +121,10 @@ bool isStoreProductId(QStringView id)
     });
 }
 
-// Windows Installer keeps its products' icons as executables in %WINDIR%\Installer\{code}\;
-// they are not programs, though the registry names them as DisplayIcon. Either separator,
-// any case.
+// Installer caches hold executables that are not programs, though the registry names them as
+// DisplayIcon: Windows Installer keeps its products' icons in %WINDIR%\Installer\{code}\, and
+// bootstrapper bundles (Visual C++ runtimes, .NET) keep their setup in "Package Cache\{code}\",
+// which opens the bundle's repair and removal dialog. Either separator, any case.
 bool isInInstallerCache(const QString &path)
 {
     const auto isSeparator = [](QChar c) {
@@ -132,20 +133,22 @@ bool isInInstallerCache(const QString &path)
     const auto lower = [](QChar c) {
         return c >= u'A' && c <= u'Z' ? c.unicode() + 32 : c.unicode();
     };
-    // "windows", a separator, "installer", a separator, at the start or after a separator.
-    const QStringView folder = u"windows\\installer\\";
-    for (qsizetype at = 0; at + folder.size() <= path.size(); ++at) {
-        if (at > 0 && !isSeparator(path.at(at - 1)))
-            continue;
-        qsizetype i = 0;
-        while (i < folder.size()
-               && (folder.at(i) == u'\\' ? isSeparator(path.at(at + i))
-                                         : lower(path.at(at + i)) == folder.at(i).unicode()))
-            ++i;
-        if (i == folder.size())
-            return true;
-    }
-    return false;
+    // The folder's names and their separators, at the start or after a separator.
+    const auto holdsFolder = [&](QStringView folder) {
+        for (qsizetype at = 0; at + folder.size() <= path.size(); ++at) {
+            if (at > 0 && !isSeparator(path.at(at - 1)))
+                continue;
+            qsizetype i = 0;
+            while (i < folder.size()
+                   && (folder.at(i) == u'\\' ? isSeparator(path.at(at + i))
+                                             : lower(path.at(at + i)) == folder.at(i).unicode()))
+                ++i;
+            if (i == folder.size())
+                return true;
+        }
+        return false;
+    };
+    return holdsFolder(u"windows\\installer\\") || holdsFolder(u"package cache\\");
 }
 
 QString withoutExe(const QString &name)

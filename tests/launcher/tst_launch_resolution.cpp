@@ -42,6 +42,7 @@ const QStringList kFiles = {
     u"Apps/Acme/acmeview.exe"_s,
     u"Apps/Acme/docs.exe"_s,
     u"Windows/Installer/{A1B2}/ARPPRODUCTICON.exe"_s,
+    u"ProgramData/Package Cache/{C3D4}/VC_redist.x64.exe"_s,
     // A file name with backslashes: the same cache folder written the Windows way.
     u"Windows\\Installer\\{A1B2}\\ARPPRODUCTICON.exe"_s,
 };
@@ -267,6 +268,13 @@ void TestLaunchResolution::resolves_data()
                .replace(u"WINDOWS\\\\installer"_s, u"Windows\\\\Installer"_s)
         << u"Acme Viewer"_s << u"Acme.Viewer"_s << u"Acme Viewer"_s << u"winget"_s << kNone << kNone
         << false << u"לא נמצא קובץ הפעלה"_s;
+    // A bootstrapper bundle's cached setup opens its repair and removal dialog.
+    QTest::newRow("display icon in a bundle's package cache")
+        << uR"js({"arp":[{"n":"Microsoft Visual C++ 2015-2022 Redistributable (x64)","i":"%R/ProgramData/Package Cache/{C3D4}/VC_redist.x64.exe,0","l":"","u":""}]})js"_s
+        << u"Microsoft Visual C++ 2015-2022 Redistributable (x64)"_s
+        << u"Microsoft.VCRedist.2015+.x64"_s
+        << u"Microsoft Visual C++ 2015-2022 Redistributable (x64)"_s << u"winget"_s << kNone
+        << kNone << false << u"לא נמצא קובץ הפעלה"_s;
 }
 
 void TestLaunchResolution::resolves()
