@@ -105,11 +105,26 @@ bool standsAlone(QChar c)
     return !joiner && !jamo && !prepend && !spacingLetter;
 }
 
-// A character that begins a cluster of one cell of its own (Latin up to the combining block,
-// Hebrew letters). Marks may still join that cluster after it.
+// A character that begins a cluster of one cell of its own: Latin up to the combining block,
+// Hebrew letters and punctuation, direction marks, general punctuation such as "…", block
+// elements. Marks may still join that cluster after it.
 bool isPlain(char16_t u)
 {
-    return u < 0x300 || (u >= 0x5D0 && u <= 0x5EA);
+    if (u < 0x300)
+        return true;
+    if (u < 0x5BE)
+        return false;
+    if (u <= 0x5F4)
+        return u >= 0x5D0 ? u <= 0x5EA || u >= 0x5F0
+                          : u == 0x5BE || u == 0x5C0 || u == 0x5C3 || u == 0x5C6;
+    return u == 0x200E || u == 0x200F || (u >= 0x2010 && u <= 0x2027)
+           || (u >= 0x2500 && u <= 0x259F);
+}
+
+// A character that begins a cluster of two cells of its own: CJK ideographs, Hangul syllables.
+bool isWideAlone(char16_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3);
 }
 
 // The end of the run of plain characters from `from` on. Table lines are mostly ASCII: eight
@@ -141,16 +156,23 @@ qsizetype plainRunEnd(QStringView line, qsizetype from)
 // finder.
 bool joinsPrevious(char16_t u, char16_t previous)
 {
-    if (u < 0x300 || u > 0x6ED)
+    bool mark = false;
+    if (u <= 0x36F) {
+        mark = u >= 0x300;
+    } else if (u >= 0x483 && u <= 0x489) {
+        mark = true;
+    } else if (u >= 0x591 && u <= 0x5C7) {
+        mark = u != 0x5BE && u != 0x5C0 && u != 0x5C3 && u != 0x5C6; // punctuation among points
+    } else if ((u >= 0x610 && u <= 0x61A) || (u >= 0x64B && u <= 0x65F) || u == 0x670) {
+        mark = true;
+    } else if (u >= 0x6D6 && u <= 0x6ED) {
+        const QChar::Category category = QChar::category(char32_t(u));
+        mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+    }
+    if (!mark)
         return false;
-    const bool known = (u >= 0x300 && u <= 0x36F) || (u >= 0x483 && u <= 0x489)
-                       || (u >= 0x591 && u <= 0x5C7) || (u >= 0x610 && u <= 0x61A)
-                       || (u >= 0x64B && u <= 0x65F) || u == 0x670 || (u >= 0x6D6 && u <= 0x6ED);
-    if (!known)
-        return false;
-    const QChar::Category category = QChar::category(char32_t(u));
-    if (category != QChar::Mark_NonSpacing && category != QChar::Mark_Enclosing)
-        return false;
+    if (previous < 0x300)
+        return previous >= 0x20 && (previous < 0x7F || previous > 0x9F) && previous != 0xAD;
     switch (QChar::category(char32_t(previous))) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -173,11 +195,11 @@ bool isTailoredScript(char16_t u)
            && (u <= 0x109F || (u >= 0x1780 && u <= 0x19FF) || (u >= 0xA800 && u <= 0xAAFF));
 }
 
-// Walks the clusters of `line` without the boundary finder: runs of plain characters that no
-// mark follows go to run(begin, end) (one cluster and one cell per character), every other
-// cluster to visit(Cluster). Returns false, having stopped, at the first character whose
-// cluster needs the full grapheme rules (surrogates, joiners, jamo, other marks); the caller
-// then starts again with the boundary finder.
+// Walks the clusters of `line` without the boundary finder: runs of plain or of wide characters
+// that no mark follows go to run(begin, end, cells) (one cluster of `cells` cells per
+// character), every other cluster to visit(Cluster). Returns false, having stopped, at the first
+// character whose cluster needs the full grapheme rules (surrogates, joiners, jamo, other marks);
+// the caller then starts again with the boundary finder.
 template<typename Run, typename Visit>
 bool walkSimply(QStringView line, Run &&run, Visit &&visit)
 {
@@ -196,12 +218,18 @@ bool walkSimply(QStringView line, Run &&run, Visit &&visit)
     qsizetype i = 0;
     while (i < size) {
         qsizetype end = plainRunEnd(line, i);
+        int cells = 1;
+        if (end == i && isWideAlone(line.at(i).unicode())) {
+            cells = 2;
+            while (end < size && isWideAlone(line.at(end).unicode()))
+                ++end;
+        }
         if (end > i && joins(end))
             --end; // that character and its marks are one cluster
         if (complex)
             return false;
         if (end > i) {
-            run(i, end);
+            run(i, end, cells);
             i = end;
             continue;
         }
@@ -249,9 +277,9 @@ void forEachCluster(QStringView line, Visit &&visit)
         forEachClusterByFinder(line, visit);
         return;
     }
-    const auto run = [&](qsizetype begin, qsizetype end) {
+    const auto run = [&](qsizetype begin, qsizetype end, int cells) {
         for (qsizetype i = begin; i < end; ++i)
-            visit(Cluster{i, i + 1, line.at(i), 1});
+            visit(Cluster{i, i + 1, line.at(i), cells});
     };
     walkSimply(line, run, visit);
 }
@@ -404,8 +432,8 @@ public:
     {
         m_line = line;
         reset();
-        const auto run = [this](qsizetype begin, qsizetype end) {
-            addRun(begin, end);
+        const auto run = [this](qsizetype begin, qsizetype end, int cells) {
+            addRun(begin, end, cells);
         };
         const auto visit = [this](const Cluster &cluster) {
             add(cluster);
@@ -466,19 +494,20 @@ private:
         m_check = 1;
     }
 
-    // Characters [begin, end) of the line, each a cluster of one cell.
-    void addRun(qsizetype begin, qsizetype end)
+    // Characters [begin, end) of the line, each a cluster of `cells` cells.
+    void addRun(qsizetype begin, qsizetype end, int cells)
     {
-        const int after = m_position + int(end - begin);
+        const int after = m_position + int(end - begin) * cells;
         const qsizetype count = m_starts.size();
         for (; m_next < count && m_starts.at(m_next) < after; ++m_next) {
             const int offset = std::max(0, m_starts.at(m_next) - m_position);
             Column &column = m_columns[m_next];
-            column.from = begin + offset;
-            column.exact = m_starts.at(m_next) >= m_position;
+            column.from = begin + (offset + cells - 1) / cells; // the first cluster at or after it
+            column.exact = m_starts.at(m_next) >= m_position && offset % cells == 0;
         }
         for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
-            if (!isWhite(m_line.at(begin + m_starts.at(m_check) - 1 - m_position)))
+            const int offset = m_starts.at(m_check) - 1 - m_position;
+            if (!isWhite(m_line.at(begin + offset / cells)))
                 m_columns[m_check].crossed = true;
         }
         m_position = after;
