@@ -355,8 +355,9 @@ Header headerOf(QStringView line)
 // Storage for the cells of one table. Each cell is a QString of its own, but the cells of
 // neighbouring rows share one block of memory: a table of thousands of rows then costs a few
 // dozen allocations instead of one per cell. Every cell holds a reference to its block, so a
-// block lives as long as any of its cells, and a cell detaches like any shared QString on its
-// first change. Each text in a block ends in a terminating zero, as QString's own data does.
+// block (at most a few KiB) lives as long as any of its cells, and a cell detaches like any
+// shared QString on its first change. Each text in a block ends in a terminating zero, as QString's
+// own data does.
 class CellStore
 {
 public:
@@ -615,8 +616,8 @@ QList<int> columnStarts(const Header &header, QStringView rows)
 {
     if (header.afterOneBlank.isEmpty())
         return header.starts;
-    QList<int> evidence(header.starts.size(),
-                        0); // rows that begin a value there, less those that run across
+    // For each start: rows that begin a value there, less rows that run across it.
+    QList<int> evidence(header.starts.size(), 0);
     RowCutter cutter(header.starts);
     forEachRowLine(rows, [&](QStringView line) {
         cutter.cut(line);

@@ -18,6 +18,8 @@ int clusterCells(char32_t firstCodePoint);
 
 // Cuts the captured output of `winget list` or `winget search` into rows. Spinner residue and
 // carriage-return redraws are cleaned away; output that holds no table gives an empty table.
+// A header title that follows a single blank begins a column only when the rows begin values
+// there: some localized titles hold a blank (Korean "장치 ID").
 Table parseTable(const QString &text);
 
 // Cuts one table line at the column starts (display cells, at least one start): exactly one
