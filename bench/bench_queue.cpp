@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -92,7 +94,7 @@ void queueEntryOverhead(benchmark::State &bench)
             queueEnded = double(clock.nsecsElapsed()) / 1e9;
         wasRunning = state->queueRunning;
     });
-    const auto queued = [&] {
+    const auto queuedBatch = [&] {
         sim.setState(fresh); // nothing installed, no calls
         clock.start();
         QCoro::waitFor(state->runQueue(state->apps, u"install"_s));
@@ -105,13 +107,13 @@ void queueEntryOverhead(benchmark::State &bench)
     };
 
     // A first batch, unmeasured, gives the command lines the queue runs.
-    queued();
+    queuedBatch();
     const QList<QStringList> commandLines = installsOf(sim);
     if (commandLines.size() != kBatch || !everyEntryDone()) {
         bench.SkipWithError("the queue did not run every install");
         return;
     }
-    const auto bare = [&] {
+    const auto bareBatch = [&] {
         sim.setState(fresh);
         QElapsedTimer timer;
         timer.start();
@@ -119,30 +121,37 @@ void queueEntryOverhead(benchmark::State &bench)
         return double(timer.nsecsElapsed()) / 1e9;
     };
 
-    double bareTotal = 0;
-    double queuedTotal = 0;
-    int turn = 0;
+    std::vector<double> bare;
+    std::vector<double> queued;
     for (auto _ : bench) {
-        double batch = 0;
         // In turns, so that neither always runs on a warmer machine.
-        if (turn++ % 2 == 0) {
-            bareTotal += bare();
-            batch = queued();
+        if (bare.size() % 2 == 0) {
+            bare.push_back(bareBatch());
+            queued.push_back(queuedBatch());
         } else {
-            batch = queued();
-            bareTotal += bare();
+            queued.push_back(queuedBatch());
+            bare.push_back(bareBatch());
         }
         if (!everyEntryDone()) {
             bench.SkipWithError("an install of the queue failed");
             return;
         }
-        queuedTotal += batch;
-        bench.SetIterationTime(batch);
+        bench.SetIterationTime(queued.back());
     }
-    const double runs = double(bench.iterations()) * kBatch;
+    // Per program: the means, and the median of the iterations' own differences, which a burst
+    // of load on the machine in a few iterations does not move.
+    const double bareTotal = std::accumulate(bare.cbegin(), bare.cend(), 0.0);
+    const double queuedTotal = std::accumulate(queued.cbegin(), queued.cend(), 0.0);
+    std::vector<double> overheads;
+    for (size_t i = 0; i < bare.size(); ++i)
+        overheads.push_back(queued[i] - bare[i]);
+    std::sort(overheads.begin(), overheads.end());
+    const double runs = double(bare.size()) * kBatch;
     bench.counters["bare_ms_per_entry"] = bareTotal / runs * 1000;
     bench.counters["queued_ms_per_entry"] = queuedTotal / runs * 1000;
     bench.counters["overhead_ms_per_entry"] = (queuedTotal - bareTotal) / runs * 1000;
+    bench.counters["median_overhead_ms_per_entry"]
+        = overheads[overheads.size() / 2] / kBatch * 1000;
 }
 // Installs that print their lines at once, and installs that stream a bar and a spinner for
 // 200 ms (each redraw is a line or a progress report the queue handles).
