@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <variant>
+
 namespace tolvane {
 class AppState;
 }
@@ -25,6 +27,11 @@ void printErr(const QString &line);
 
 // The list on standard output, one program a line, tab-separated: category, id, name, source,
 // ticked ("ticked" or "-"), installed state ("installed", "not-installed" or "unknown"), version.
+// A tab or line break inside a value (a hand-edited list file) is shown as a blank.
 void printList(const AppState &state);
+
+// The text of a command's one FILE argument (UTF-8, malformed bytes replaced); or, after saying
+// what is wrong, the exit code: 2 for bad usage, 1 for a file that cannot be read.
+std::variant<QString, int> fileArgumentText(const QString &command, const QStringList &arguments);
 
 } // namespace tolvane::cli

@@ -4,6 +4,7 @@
 #include "state/app_state.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,11 +61,35 @@ void printList(const AppState &state)
         const QString installed = !entry->installed   ? u"unknown"_s
                                   : *entry->installed ? u"installed"_s
                                                       : u"not-installed"_s;
-        printOut(QStringList{entry->category, entry->id, entry->name, entry->source,
-                             entry->selected ? u"ticked"_s : u"-"_s, installed,
-                             entry->installedVersion.value_or(QString())}
-                     .join(u'\t'));
+        QStringList fields{entry->category,
+                           entry->id,
+                           entry->name,
+                           entry->source,
+                           entry->selected ? u"ticked"_s : u"-"_s,
+                           installed,
+                           entry->installedVersion.value_or(QString())};
+        for (QString &field : fields) {
+            for (QChar &c : field) {
+                if (c == u'\t' || c == u'\n' || c == u'\r')
+                    c = u' ';
+            }
+        }
+        printOut(fields.join(u'\t'));
     }
+}
+
+std::variant<QString, int> fileArgumentText(const QString &command, const QStringList &arguments)
+{
+    if (arguments.size() != 1) {
+        printErr(u"usage: tolvanectl "_s + command + u" FILE"_s);
+        return 2;
+    }
+    QFile file(arguments.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        printErr(u"tolvanectl: cannot read "_s + arguments.first());
+        return 1;
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 void printErr(const QString &line)

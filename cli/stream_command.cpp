@@ -5,7 +5,6 @@
 
 #include "winget/stream_handler.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -15,15 +14,9 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<int> runStreamCommand(QStringList arguments)
 {
-    if (arguments.size() != 1) {
-        printErr(u"usage: tolvanectl stream FILE"_s);
-        co_return 2;
-    }
-    QFile file(arguments.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        printErr(u"tolvanectl: cannot read "_s + arguments.first());
-        co_return 1;
-    }
+    const auto text = fileArgumentText(u"stream"_s, arguments);
+    if (const int *code = std::get_if<int>(&text))
+        co_return *code;
     QJsonArray events;
     StreamHandler handler(
         [&events](const QString &line) {
@@ -32,7 +25,7 @@ QCoro::Task<int> runStreamCommand(QStringList arguments)
         [&events](double fraction) {
             events.append(QJsonArray{u"progress"_s, fraction});
         });
-    handler.feed(StreamHandler::Stream::Out, QString::fromUtf8(file.readAll()));
+    handler.feed(StreamHandler::Stream::Out, std::get<QString>(text));
     handler.finish();
     printOut(QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact)));
     co_return 0;

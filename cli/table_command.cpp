@@ -4,7 +4,6 @@
 
 #include "winget/table_parser.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -14,17 +13,11 @@ using namespace Qt::StringLiterals;
 
 QCoro::Task<int> runTableCommand(QStringList arguments)
 {
-    if (arguments.size() != 1) {
-        printErr(u"usage: tolvanectl table FILE"_s);
-        co_return 2;
-    }
-    QFile file(arguments.first());
-    if (!file.open(QIODevice::ReadOnly)) {
-        printErr(u"tolvanectl: cannot read "_s + arguments.first());
-        co_return 1;
-    }
+    const auto text = fileArgumentText(u"table"_s, arguments);
+    if (const int *code = std::get_if<int>(&text))
+        co_return *code;
     QJsonArray rows;
-    for (const QStringList &row : parseTable(QString::fromUtf8(file.readAll())))
+    for (const QStringList &row : parseTable(std::get<QString>(text)))
         rows.append(QJsonArray::fromStringList(row));
     printOut(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
     co_return 0;

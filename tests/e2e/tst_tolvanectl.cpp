@@ -276,6 +276,24 @@ private Q_SLOTS:
         QCOMPARE(byId.out.last(), u"=== סיום התקנה: 1 הצליחו, 0 נכשלו ==="_s);
     }
 
+    // A hand-edited list file may hold a tab or a line feed inside a name: each program
+    // stays one line of seven fields.
+    void listKeepsOneLineAProgram()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Odd.App"_s, u"Odd\tName\nApp"_s, false}});
+        const CtlRun run = runCtl({u"list"_s});
+        QCOMPARE(run.exitCode, 0);
+        QStringList names;
+        for (const QString &line : run.out) {
+            const QStringList fields = line.split(u'\t');
+            QCOMPARE(fields.size(), 7);
+            names.append(fields.at(2));
+        }
+        QVERIFY(names.contains(u"Odd Name App"_s));
+    }
+
     void withoutWingetTheRunIsRefused()
     {
         SimMachine machine(machineWith({}));
