@@ -27,10 +27,12 @@ QCoro::Task<> AppState::refreshInstalled()
     try {
         const InstalledInfo scan = co_await winget.installed();
         // The list as it is now: entries added while the scan ran get their answer too.
+        IdKeys keys;
         for (const auto &entry : std::as_const(apps)) {
-            const QString id = entry->id.toLower();
-            entry->installed = scan.idSet.contains(id);
-            entry->installedVersion = scan.versionOf(id);
+            const QString &key = keys.keyOf(entry->id);
+            // An id with a version is an installed one: one look-up for most entries.
+            entry->installedVersion = scan.versionOfKey(key);
+            entry->installed = entry->installedVersion.has_value() || scan.idSet.contains(key);
         }
         lastScan = QDateTime::currentDateTime();
         installedNames = scan.names;

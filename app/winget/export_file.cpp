@@ -151,8 +151,9 @@ void readExportFile(const QString &file, InstalledInfo &info)
     info.packages.reserve(info.packages.size() + packages.size());
     info.idSet.reserve(info.idSet.size() + packages.size());
     info.versions.reserve(info.versions.size() + packages.size());
+    IdKeys keys;
     for (const InstalledPkg &package : packages) {
-        const QString key = package.id.toLower();
+        const QString &key = keys.keyOf(package.id);
         info.addId(key);
         if (package.version)
             info.versions.insert(key, *package.version);

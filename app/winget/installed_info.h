@@ -19,7 +19,20 @@ struct InstalledPkg
     QString name;                   // from the list table; the id when the table has none
 };
 
-// The result of one installed-package scan. Every key is the lower-case id.
+// The keys of one id after another in one buffer, so that the look-ups of a scan (a key for
+// every package and every program of the list) need no allocation. A key is the id in lower
+// case, as QString::toLower gives it.
+class IdKeys
+{
+public:
+    // The key of `id`: `id` itself when it is one, else this buffer until the next call.
+    const QString &keyOf(const QString &id);
+
+private:
+    QString m_key;
+};
+
+// The result of one installed-package scan. Every key is the lower-case id (see IdKeys).
 struct InstalledInfo
 {
     QStringList ids; // insertion order, no duplicates (see idSet)
@@ -27,6 +40,8 @@ struct InstalledInfo
     QHash<QString, QString> versions;
     QHash<QString, QString> names;
     QList<InstalledPkg> packages; // the export file's packages, in its order
+
+    static QString keyOf(const QString &id);
 
     // Adds a lower-case id once.
     void addId(const QString &lowerId)
@@ -37,12 +52,13 @@ struct InstalledInfo
         if (idSet.size() != before)
             ids.append(lowerId);
     }
-    std::optional<QString> versionOf(const QString &id) const
+    std::optional<QString> versionOf(const QString &id) const { return versionOfKey(keyOf(id)); }
+    std::optional<QString> versionOfKey(const QString &key) const
     {
-        const auto it = versions.constFind(id.toLower());
+        const auto it = versions.constFind(key);
         return it == versions.constEnd() ? std::nullopt : std::optional<QString>(*it);
     }
-    bool has(const QString &id) const { return idSet.contains(id.toLower()); }
+    bool has(const QString &id) const { return idSet.contains(keyOf(id)); }
 };
 
 } // namespace tolvane

@@ -47,17 +47,24 @@ private:
     QString m_file;
 };
 
+// Makes room in `info` for `count` more ids, so that adding them does not rehash.
+void reserveRoom(InstalledInfo &info, qsizetype count)
+{
+    info.idSet.reserve(info.idSet.size() + count);
+    info.versions.reserve(info.versions.size() + count);
+    info.names.reserve(info.names.size() + count);
+}
+
 // Adds the list table's ids, versions and names to `info`: ids after those it has, a version or
 // a name only where it has none (the first non-empty one).
 void readList(const Table &table, InstalledInfo &info)
 {
-    info.idSet.reserve(info.idSet.size() + table.size());
-    info.versions.reserve(info.versions.size() + table.size());
-    info.names.reserve(info.names.size() + table.size());
+    reserveRoom(info, table.size());
+    IdKeys keys;
     for (const QStringList &row : table) {
         if (row.size() < 2 || row.at(1).isEmpty())
             continue;
-        const QString key = row.at(1).toLower();
+        const QString &key = keys.keyOf(row.at(1));
         info.addId(key);
         // No value stored is empty, so an empty slot is a new one: one lookup each.
         if (row.size() >= 3 && !row.at(2).isEmpty()) {
@@ -73,51 +80,30 @@ void readList(const Table &table, InstalledInfo &info)
     }
 }
 
-// Adds what the list table shows to what the export file gave: ids after the export's, a
-// version only where the export had none, the names.
-void addListed(InstalledInfo listed, InstalledInfo &info)
-{
-    for (const QString &id : std::as_const(listed.ids))
-        info.addId(id);
-    for (auto it = listed.versions.cbegin(); it != listed.versions.cend(); ++it) {
-        QString &version = info.versions[it.key()];
-        if (version.isEmpty())
-            version = it.value();
-    }
-    if (info.names.isEmpty()) {
-        info.names = std::move(listed.names);
-        return;
-    }
-    for (auto it = listed.names.cbegin(); it != listed.names.cend(); ++it) {
-        QString &name = info.names[it.key()];
-        if (name.isEmpty())
-            name = it.value();
-    }
-}
-
 // Each output is read as soon as its run has ended, while the other run may still be going. The
-// export file's packages come first: a list table that is there before them is read on its own
-// and added after them.
+// export file's packages come first: a list table that is there before them waits for them.
 QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo *info,
                               bool *exportRead)
 {
     co_await std::move(run);
     readExportFile(file, *info);
+    // The list table shows the export file's packages and more (programs that no source knows,
+    // ids cut short). Room for as many again, made now while the list run goes on, spares the
+    // end of the scan a rehash.
+    reserveRoom(*info, info->idSet.size());
     *exportRead = true;
 }
 
-QCoro::Task<std::optional<InstalledInfo>> readListAfter(QCoro::Task<RunResult> run,
-                                                        InstalledInfo *info, const bool *exportRead)
+// The table, when it is left to be read after the export file.
+QCoro::Task<std::optional<Table>> readListAfter(QCoro::Task<RunResult> run, InstalledInfo *info,
+                                                const bool *exportRead)
 {
     const RunResult result = co_await std::move(run);
-    const Table table = parseTable(result.stdOut);
-    if (*exportRead) {
-        readList(table, *info);
-        co_return std::nullopt;
-    }
-    InstalledInfo listed;
-    readList(table, listed);
-    co_return listed;
+    Table table = parseTable(result.stdOut);
+    if (!*exportRead)
+        co_return table;
+    readList(table, *info);
+    co_return std::nullopt;
 }
 
 } // namespace
@@ -147,16 +133,16 @@ QCoro::Task<InstalledInfo> Winget::installed()
     InstalledInfo info;
     bool exportRead = false;
     QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, &info, &exportRead);
-    QCoro::Task<std::optional<InstalledInfo>> listDone
+    QCoro::Task<std::optional<Table>> listDone
         = readListAfter(runOrEmpty(listArgs), &info, &exportRead);
     co_await std::move(exportDone);
-    std::optional<InstalledInfo> listed = co_await std::move(listDone);
-    if (listed)
-        addListed(std::move(*listed), info);
+    if (const std::optional<Table> table = co_await std::move(listDone))
+        readList(*table, info);
+    IdKeys keys;
     for (InstalledPkg &package : info.packages) {
-        const QString name = info.names.value(package.id.toLower());
-        if (!name.isEmpty())
-            package.name = name;
+        const auto name = info.names.constFind(keys.keyOf(package.id));
+        if (name != info.names.constEnd())
+            package.name = *name;
     }
     co_return info;
 }

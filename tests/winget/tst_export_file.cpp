@@ -192,8 +192,9 @@ private Q_SLOTS:
         info.addId(u"z"_s);
         readExportFile(file, info);
         QCOMPARE(info.ids, QStringList({u"z"_s, u"a.b"_s, u"א.c"_s, u"d"_s, u"9n"_s}));
-        QCOMPARE(info.versions.value(u"a.b"_s), u"1.0"_s);
-        QVERIFY(!info.versions.contains(u"d"_s));
+        QCOMPARE(info.versionOf(u"A.B"_s), u"1.0"_s);
+        QCOMPARE(info.versionOf(u"d"_s), std::nullopt);
+        QVERIFY(info.has(u"D"_s));
         QCOMPARE(info.packages.size(), 4);
 
         // A missing file adds nothing.

@@ -239,6 +239,31 @@ private Q_SLOTS:
         QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList()); // removed after use
     }
 
+    void keyIsTheLowerCaseId()
+    {
+        const QStringList ids = {u""_s,
+                                 u"7zip.7zip"_s,
+                                 u"Microsoft.VisualStudioCode"_s,
+                                 u"AZaz@[`{09"_s,
+                                 u"9NBLGGH42THS"_s,
+                                 u"Ärger.ÖL"_s,
+                                 u"İstanbul.App"_s,
+                                 u"ΣΊΣΥΦΟΣ.X"_s,
+                                 u"Ａｃｍｅ"_s,
+                                 u"Adobe AIR 😀"_s,
+                                 u"Vendor100.Package…"_s,
+                                 u"Foxit Reader_is1\u00a0"_s};
+        IdKeys keys;
+        for (const QString &id : ids) {
+            QCOMPARE(InstalledInfo::keyOf(id), id.toLower());
+            QCOMPARE(keys.keyOf(id), id.toLower());
+        }
+        // A key kept from the buffer keeps its text when the buffer takes the next id.
+        const QString kept = keys.keyOf(u"Vendor.First"_s);
+        QCOMPARE(keys.keyOf(u"Other.Second"_s), u"other.second"_s);
+        QCOMPARE(kept, u"vendor.first"_s);
+    }
+
     // Each run's output is read when that run ends; the result is the same whichever ends last:
     // the export file's ids first, then the ids only the list table shows, with their versions.
     void installedReadsTheRunsInEitherOrder_data()
