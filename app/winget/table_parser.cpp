@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace tolvane {
 
@@ -612,28 +614,53 @@ void forEachRowLine(QStringView rows, Visit &&visit)
 // the header alone cannot tell whether a title that follows a single blank begins a column.
 // The rows can: winget begins values right at a column start, with the cell before it blank,
 // while values under a two-word title run from its first word across the second.
+class ColumnEvidence
+{
+public:
+    explicit ColumnEvidence(Header header)
+        : m_header(std::move(header))
+        , m_evidence(m_header.starts.size(), 0)
+    {
+    }
+
+    // A row, cut at every start of the header.
+    void add(const RowCutter &cutter)
+    {
+        for (const qsizetype k : std::as_const(m_header.afterOneBlank)) {
+            if (cutter.crossed(k))
+                --m_evidence[k];
+            else if (cutter.valueAt(k))
+                ++m_evidence[k];
+        }
+    }
+    // The starts that begin columns, by the rows so far: for each title after a single blank,
+    // rows that begin a value there must outnumber rows that run across it.
+    QList<int> starts() const
+    {
+        QList<int> starts;
+        for (qsizetype k = 0; k < m_header.starts.size(); ++k) {
+            if (!m_header.afterOneBlank.contains(k) || m_evidence.at(k) > 0)
+                starts.append(m_header.starts.at(k));
+        }
+        return starts;
+    }
+
+private:
+    Header m_header;
+    QList<int> m_evidence;
+};
+
 QList<int> columnStarts(const Header &header, QStringView rows)
 {
     if (header.afterOneBlank.isEmpty())
         return header.starts;
-    // For each start: rows that begin a value there, less rows that run across it.
-    QList<int> evidence(header.starts.size(), 0);
+    ColumnEvidence evidence(header);
     RowCutter cutter(header.starts);
     forEachRowLine(rows, [&](QStringView line) {
         cutter.cut(line);
-        for (const qsizetype k : header.afterOneBlank) {
-            if (cutter.crossed(k))
-                --evidence[k];
-            else if (cutter.valueAt(k))
-                ++evidence[k];
-        }
+        evidence.add(cutter);
     });
-    QList<int> starts;
-    for (qsizetype k = 0; k < header.starts.size(); ++k) {
-        if (!header.afterOneBlank.contains(k) || evidence.at(k) > 0)
-            starts.append(header.starts.at(k));
-    }
-    return starts;
+    return evidence.starts();
 }
 
 } // namespace
@@ -655,6 +682,96 @@ QStringList sliceByCells(QStringView line, const QList<int> &starts)
     cutter.cut(line);
     CellStore store(line.size());
     return cutter.cells(store);
+}
+
+struct TableReader::State
+{
+    enum class Phase { header, rows, ended };
+
+    // One line of the output, ended by a line feed or by the end of the output.
+    void take(QStringView piece)
+    {
+        const QStringView line = cleanLine(piece);
+        switch (phase) {
+        case Phase::header:
+            if (firstLine || !isSeparator(line)) {
+                firstLine = false;
+                header = line.toString();
+            } else {
+                startRows(headerOf(header));
+            }
+            return;
+        case Phase::rows:
+            if (isBlank(line)) {
+                phase = Phase::ended;
+            } else if (!isSeparator(line)) {
+                table.append(rowOf(line, *cutter, store));
+                if (evidence)
+                    evidence->add(*cutter);
+            }
+            return;
+        case Phase::ended:
+            return;
+        }
+    }
+
+    void startRows(Header titles)
+    {
+        if (titles.starts.size() < 2) {
+            phase = Phase::ended;
+            return;
+        }
+        // Rows are cut at every start of the header until the rows tell otherwise.
+        cutter.emplace(titles.starts);
+        if (!titles.afterOneBlank.isEmpty())
+            evidence.emplace(std::move(titles));
+        phase = Phase::rows;
+    }
+
+    Phase phase = Phase::header;
+    bool firstLine = true;
+    QString header;         // the line before the current one, while the header is looked for
+    QString output;         // all of it, for cutting the rows anew
+    qsizetype lineFrom = 0; // in `output`: where the line not yet complete begins
+    std::optional<RowCutter> cutter;
+    std::optional<ColumnEvidence> evidence;                 // for titles that follow a single blank
+    CellStore store{std::numeric_limits<qsizetype>::max()}; // no size known: full blocks
+    Table table;
+};
+
+TableReader::TableReader()
+    : d(std::make_unique<State>())
+{
+}
+
+TableReader::~TableReader() = default;
+
+void TableReader::add(const QString &text)
+{
+    d->output += text;
+    const QStringView output(d->output);
+    for (qsizetype end = output.indexOf(u'\n', d->lineFrom); end >= 0;
+         end = output.indexOf(u'\n', d->lineFrom)) {
+        d->take(output.sliced(d->lineFrom, end - d->lineFrom));
+        d->lineFrom = end + 1;
+    }
+}
+
+bool TableReader::finish()
+{
+    d->take(QStringView(d->output).sliced(d->lineFrom));
+    d->lineFrom = d->output.size();
+    d->phase = State::Phase::ended;
+    if (!d->evidence || d->evidence->starts() == d->cutter->starts())
+        return true;
+    d->evidence.reset();
+    d->table = parseTable(d->output);
+    return false;
+}
+
+const Table &TableReader::rows() const
+{
+    return d->table;
 }
 
 Table parseTable(const QString &text)

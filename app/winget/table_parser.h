@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
+
 namespace tolvane {
 
 // A console table of winget: rows of cell texts, each trimmed.
@@ -21,6 +23,31 @@ int clusterCells(char32_t firstCodePoint);
 // A header title that follows a single blank begins a column only when the rows begin values
 // there: some localized titles hold a blank (Korean "장치 ID").
 Table parseTable(const QString &text);
+
+// Cuts a table out of output that arrives in pieces: each row as soon as its line is complete,
+// so that little is left to do when the output ends. The rows are those parseTable gives for
+// the whole output. Whether a title after a single blank begins a column is only known from
+// every row: until then it is taken to begin one.
+class TableReader
+{
+public:
+    TableReader();
+    ~TableReader();
+    TableReader(const TableReader &) = delete;
+    TableReader &operator=(const TableReader &) = delete;
+
+    // Takes the next piece of output.
+    void add(const QString &text);
+    // Ends the output. False when the rows so far were cut anew: the last rows showed that a
+    // title after a single blank begins no column.
+    bool finish();
+    // The rows cut so far: only more are added to them, until finish.
+    const Table &rows() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 // Cuts one table line at the column starts (display cells, at least one start): exactly one
 // trimmed text per start. A character belongs to the column its grapheme cluster starts in.

@@ -47,21 +47,12 @@ private:
     QString m_file;
 };
 
-// Makes room in `info` for `count` more ids, so that adding them does not rehash.
-void reserveRoom(InstalledInfo &info, qsizetype count)
-{
-    info.idSet.reserve(info.idSet.size() + count);
-    info.versions.reserve(info.versions.size() + count);
-    info.names.reserve(info.names.size() + count);
-}
-
-// Adds the list table's ids, versions and names to `info`: ids after those it has, a version or
+// Adds the rows of the list table from `from` on to `info`: ids after those it has, a version or
 // a name only where it has none (the first non-empty one).
-void readList(const Table &table, InstalledInfo &info)
+void readList(const Table &table, qsizetype from, InstalledInfo &info)
 {
-    reserveRoom(info, table.size());
     IdKeys keys;
-    for (const QStringList &row : table) {
+    for (const QStringList &row : table.sliced(from)) {
         if (row.size() < 2 || row.at(1).isEmpty())
             continue;
         const QString &key = keys.keyOf(row.at(1));
@@ -80,30 +71,83 @@ void readList(const Table &table, InstalledInfo &info)
     }
 }
 
-// Each output is read as soon as its run has ended, while the other run may still be going. The
-// export file's packages come first: a list table that is there before them waits for them.
-QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo *info,
-                              bool *exportRead)
+// The list table, read into the scan row by row as the list run's output arrives: the scan's
+// end then waits for little more than the run. The export file's packages come first; rows that
+// arrive before them wait for them.
+class ListReading
+{
+public:
+    ListReading(InstalledInfo &info, QString exportFile)
+        : m_info(info)
+        , m_exportFile(std::move(exportFile))
+    {
+    }
+
+    void add(const QString &output)
+    {
+        m_table.add(output);
+        readArrived();
+    }
+    void finish()
+    {
+        if (!m_table.finish() && m_read > 0) {
+            // The rows read so far were cut wrongly: the scan starts again from the export file.
+            m_info = InstalledInfo();
+            readExportFile(m_exportFile, m_info);
+            m_read = 0;
+        }
+        readArrived();
+    }
+    void exportRead()
+    {
+        m_exportRead = true;
+        readArrived();
+    }
+
+private:
+    void readArrived()
+    {
+        if (!m_exportRead)
+            return;
+        readList(m_table.rows(), m_read, m_info);
+        m_read = m_table.rows().size();
+    }
+
+    InstalledInfo &m_info;
+    const QString m_exportFile;
+    TableReader m_table;
+    qsizetype m_read = 0; // rows already in m_info
+    bool m_exportRead = false;
+};
+
+QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo &info,
+                              ListReading &listed)
 {
     co_await std::move(run);
-    readExportFile(file, *info);
+    readExportFile(file, info);
     // The list table shows the export file's packages and more (programs that no source knows,
-    // ids cut short). Room for as many again, made now while the list run goes on, spares the
-    // end of the scan a rehash.
-    reserveRoom(*info, info->idSet.size());
-    *exportRead = true;
+    // ids cut short): room for as many again spares its rows a rehash.
+    const qsizetype room = 2 * info.idSet.size();
+    info.idSet.reserve(room);
+    info.versions.reserve(room);
+    info.names.reserve(room);
+    listed.exportRead();
 }
 
-// The table, when it is left to be read after the export file.
-QCoro::Task<std::optional<Table>> readListAfter(QCoro::Task<RunResult> run, InstalledInfo *info,
-                                                const bool *exportRead)
+// A list run that cannot start counts as one without output.
+QCoro::Task<> runList(QString program, QStringList arguments, ListReading &listed)
 {
-    const RunResult result = co_await std::move(run);
-    Table table = parseTable(result.stdOut);
-    if (!*exportRead)
-        co_return table;
-    readList(table, *info);
-    co_return std::nullopt;
+    // A named run, not a temporary inside the co_await: GCC 12 freed that one twice.
+    ProcessRun run{.program = std::move(program),
+                   .arguments = std::move(arguments),
+                   .onStdOut = [&listed](const QString &output) {
+                       listed.add(output);
+                   }};
+    try {
+        co_await runProcess(std::move(run));
+    } catch (const ProcessStartError &) {
+    }
+    listed.finish();
 }
 
 } // namespace
@@ -129,15 +173,13 @@ QCoro::Task<InstalledInfo> Winget::installed()
                                     u"--disable-interactivity"_s};
     const QStringList listArgs
         = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
-    // Both runs are in flight together; tasks start at once.
+    // Both runs are in flight together; tasks start at once. Each output is read as it comes.
     InstalledInfo info;
-    bool exportRead = false;
-    QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, &info, &exportRead);
-    QCoro::Task<std::optional<Table>> listDone
-        = readListAfter(runOrEmpty(listArgs), &info, &exportRead);
+    ListReading listed(info, file);
+    QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, info, listed);
+    QCoro::Task<> listDone = runList(requirePath(), listArgs, listed);
     co_await std::move(exportDone);
-    if (const std::optional<Table> table = co_await std::move(listDone))
-        readList(*table, info);
+    co_await std::move(listDone);
     IdKeys keys;
     for (InstalledPkg &package : info.packages) {
         const auto name = info.names.constFind(keys.keyOf(package.id));

@@ -241,6 +241,61 @@ private Q_SLOTS:
         QCOMPARE(sliceByCells(u"abc中de", {0, 4}), (QStringList{u"abc中"_s, u"de"_s}));
     }
 
+    // Output read as it arrives, in pieces of any size, gives the rows of the whole output. The
+    // rows so far are the first rows of the table, unless finish says they were cut anew.
+    void readerMatchesParseTable()
+    {
+        struct Case
+        {
+            QString text;
+            bool cutAnew = false;
+        };
+        QList<Case> cases = {
+            {u"Name     Id         Version\n--------------------\n7-Zip    7zip.7zip  23.01\n"_s
+             u"\nAfter the blank line  x  y\n"_s},
+            {u"\r-\r\\\rName  Id\n--------------\nGit   Git.Git\nVim   vim.vim"_s},
+            // "ID" follows a single blank and begins no column: the rows are cut anew.
+            {u"이름         장치 ID          버전\n---------------------------------\n"_s
+             u"Git          Git.Git          2.43.0\n7-Zip 23.01  7zip.7zip        23.01\n"_s,
+             true},
+            // "Id" follows a single blank and begins a column.
+            {u"Name Id        Version\n--------------------\n"_s
+             u"7zip 7zip.7zip 23.01\nVim  vim.vim   9.1\n**Git Git.Git 2.4**\n"_s},
+            {u"Name Id\n"_s},
+            {u"--------\nName Id\n"_s},
+            {u"Name  Id\n--------"_s},
+            {QString()},
+        };
+        for (const QString &sample :
+             {u"list-01.txt"_s, u"list-02.txt"_s, u"list-03.txt"_s, u"list-05.txt"_s,
+              u"list-08.txt"_s, u"list-10.txt"_s, u"list-12.txt"_s, u"search-01.txt"_s,
+              u"search-02.txt"_s, u"search-05.txt"_s, u"install-07.txt"_s})
+            cases.append({QString::fromUtf8(readSample(sample))});
+        QRandomGenerator random(7);
+        for (const Case &c : std::as_const(cases)) {
+            for (const QString &text : {c.text, crlf(c.text)}) {
+                const Table expected = parseTable(text);
+                for (const qsizetype piece :
+                     {qsizetype(1), qsizetype(2), qsizetype(5), qsizetype(64), qsizetype(0)}) {
+                    TableReader reader;
+                    QList<Table> sofar;
+                    for (qsizetype at = 0; at < text.size();) {
+                        const qsizetype size = piece > 0 ? piece : random.bounded(1, 200);
+                        reader.add(text.sliced(at, std::min(size, text.size() - at)));
+                        at += size;
+                        sofar.append(reader.rows());
+                    }
+                    QCOMPARE(reader.finish(), !c.cutAnew);
+                    QCOMPARE(reader.rows(), expected);
+                    if (c.cutAnew)
+                        continue;
+                    for (const Table &rows : std::as_const(sofar))
+                        QCOMPARE(rows, expected.first(rows.size()));
+                }
+            }
+        }
+    }
+
     // Real captures, read as a person reads them: (sample, row count, a row index, its cells).
     void readsRealCaptures_data()
     {

@@ -264,8 +264,8 @@ private Q_SLOTS:
         QCOMPARE(kept, u"vendor.first"_s);
     }
 
-    // Each run's output is read when that run ends; the result is the same whichever ends last:
-    // the export file's ids first, then the ids only the list table shows, with their versions.
+    // Each output is read as it comes; the result is the same whichever run ends last: the
+    // export file's ids first, then the ids only the list table shows, with their versions.
     void installedReadsTheRunsInEitherOrder_data()
     {
         QTest::addColumn<QByteArray>("slowCommand");
@@ -301,6 +301,40 @@ private Q_SLOTS:
         QCOMPARE(info.packages.size(), 2);
         QCOMPARE(info.packages.at(0).name, u"7-Zip 23.01 (x64)"_s);
         QCOMPARE(info.packages.at(1).id, u"Git.Git"_s);
+    }
+
+    // The list table is read into the scan as its rows arrive. Rows that turn out to have been
+    // cut at a start that is no column (a Korean title with a blank) are read anew.
+    void installedReadsRowsCutAnew()
+    {
+        SimMachine machine(machineWith({
+            package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.44.0"_s,
+                    installedAs(u"2.43.0"_s, u"Git"_s)),
+        }));
+        const QString slow = machine.folder() + u"/slow"_s;
+        writeScript(slow, u"winget"_s,
+                    "if [ \"$1\" = list ]; then\n"
+                    "  printf '이름         장치 ID          버전\\n'\n"
+                    "  printf -- '---------------------------------\\n'\n"
+                    "  printf 'Git          Git.Git          2.43.0\\n'\n"
+                    "  sleep 0.5\n"
+                    "  printf '카카오톡     Kakao.KakaoTalk  3.9.2\\n'\n"
+                    "  exit 0\n"
+                    "fi\n"
+                    "exec \""
+                        + machine.simBin().toUtf8() + "/winget\" \"$@\"");
+        machine.setEnv("PATH", slow + u':' + qEnvironmentVariable("PATH"));
+        auto winget = located();
+        QCOMPARE(*winget->path(), slow + u"/winget"_s);
+
+        const InstalledInfo info = awaitTask(winget->installed());
+        QCOMPARE(info.ids, (QStringList{u"git.git"_s, u"kakao.kakaotalk"_s}));
+        QCOMPARE(info.versions, (QHash<QString, QString>{{u"git.git"_s, u"2.43.0"_s},
+                                                         {u"kakao.kakaotalk"_s, u"3.9.2"_s}}));
+        QCOMPARE(info.names, (QHash<QString, QString>{{u"git.git"_s, u"Git"_s},
+                                                      {u"kakao.kakaotalk"_s, u"카카오톡"_s}}));
+        QCOMPARE(info.packages.size(), 1);
+        QCOMPARE(info.packages.at(0).name, u"Git"_s);
     }
 
     void presenceKeepsUnknownApart()
