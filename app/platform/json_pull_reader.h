@@ -62,12 +62,6 @@ public:
             decline();
     }
 
-    // Reads a key and its colon: the key's index in `names`, or -1 for another key. `seen`
-    // collects the known keys met in this object: one given twice is declined, as QJsonObject
-    // keeps only the last.
-    template<size_t N>
-    int readKey(const KeyNames<N> &names, unsigned &seen);
-
     QString readString();
     // A string, or none for null.
     std::optional<QString> readText();
@@ -109,6 +103,12 @@ private:
     }
     RawString scanString();
     static QString decode(const RawString &raw);
+
+    // Reads a key and its colon: the key's index in `names`, or -1 for another key. `seen`
+    // collects the known keys met in this object: one given twice is declined, as QJsonObject
+    // keeps only the last.
+    template<size_t N>
+    int readKey(const KeyNames<N> &names, unsigned &seen);
 
     const char *m_at;
     const char *const m_end;
