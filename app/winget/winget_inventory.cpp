@@ -52,7 +52,8 @@ private:
 void readList(const Table &table, qsizetype from, InstalledInfo &info)
 {
     IdKeys keys;
-    for (const QStringList &row : table.sliced(from)) {
+    for (qsizetype i = from; i < table.size(); ++i) {
+        const QStringList &row = table.at(i);
         if (row.size() < 2 || row.at(1).isEmpty())
             continue;
         const QString &key = keys.keyOf(row.at(1));
@@ -107,7 +108,7 @@ public:
 private:
     void readArrived()
     {
-        if (!m_exportRead)
+        if (!m_exportRead || m_read == m_table.rows().size())
             return;
         readList(m_table.rows(), m_read, m_info);
         m_read = m_table.rows().size();
