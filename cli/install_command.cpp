@@ -1,5 +1,6 @@
-// tolvanectl install [ID…]: installs the ticked programs, or the list's programs with these ids,
-// through the queue, as the window's install button does.
+// tolvanectl install [--missing] [ID…]: installs the ticked programs, or the list's programs with
+// these ids, through the queue, as the window's install button does; with --missing, only those
+// that the start-up scan did not find installed.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -9,6 +10,7 @@ namespace tolvane::cli {
 
 QCoro::Task<int> runInstallCommand(QStringList arguments)
 {
+    const bool onlyMissing = arguments.removeAll(u"--missing"_s) > 0;
     UnattendedRun run(true);
     if (!co_await run.start())
         co_return 2;
@@ -25,6 +27,14 @@ QCoro::Task<int> runInstallCommand(QStringList arguments)
             printErr(u"tolvanectl: not in the list: "_s + unknown.join(u", "_s));
             co_await run.finish();
             co_return 2;
+        }
+    }
+    if (onlyMissing && !entries.isEmpty()) {
+        entries = run.state().leaveOutInstalled(std::move(entries));
+        if (entries.isEmpty()) {
+            printOut(u"tolvanectl: every program is installed already; nothing to install"_s);
+            co_await run.finish();
+            co_return 0;
         }
     }
     if (entries.isEmpty()) {

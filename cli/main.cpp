@@ -5,9 +5,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,8 @@ QCoro::Task<int> runScanCommand(QStringList arguments);      // scan_command.cpp
 QCoro::Task<int> runInstallCommand(QStringList arguments);   // install_command.cpp
 QCoro::Task<int> runUninstallCommand(QStringList arguments); // uninstall_command.cpp
 QCoro::Task<int> runResolveCommand(QStringList arguments);   // resolve_command.cpp
+QCoro::Task<int> runKitCommand(QStringList arguments);       // kit_command.cpp
+QCoro::Task<int> runReportCommand(QStringList arguments);    // report_command.cpp
 
 // Each command lives in a file of its own.
 const QList<CliCommand> &commands()
@@ -39,11 +44,16 @@ const QList<CliCommand> &commands()
         {u"list"_s, QString(), runListCommand},
         {u"split"_s, u"LINE"_s, runSplitCommand},
         {u"scan"_s, QString(), runScanCommand},
-        {u"install"_s, u"[ID…]"_s, runInstallCommand},
+        {u"install"_s, u"[--missing] [ID…]"_s, runInstallCommand},
         {u"uninstall"_s, u"ID…"_s, runUninstallCommand},
         {u"resolve"_s,
          u"INVENTORY.json --id ID --name NAME [--installed-name NAME] [--source SOURCE]"_s,
          runResolveCommand},
+        {u"kit"_s,
+         u"export FILE [--category ID | --ticked] [--format tolvane|winget] | "
+         u"import FILE [--category ID] [--tick]"_s,
+         runKitCommand},
+        {u"report"_s, u"[--html FILE] [--pdf FILE]"_s, runReportCommand},
     };
     return all;
 }
@@ -133,8 +143,19 @@ QCoro::Task<> runCommand(QStringList arguments)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments().mid(1);
-    QTimer::singleShot(0, &app, [arguments] { tolvane::cli::runCommand(arguments); });
-    return app.exec();
+    // The report's PDF needs fonts, so Qt Gui; the other commands stay without it. Without a
+    // window, the offscreen platform serves (Windows' own platform needs no display).
+    std::unique_ptr<QCoreApplication> app;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+#ifndef Q_OS_WIN
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList arguments = app->arguments().mid(1);
+    QTimer::singleShot(0, app.get(), [arguments] { tolvane::cli::runCommand(arguments); });
+    return app->exec();
 }

@@ -1,5 +1,6 @@
 // tolvane: the program. The main window is the root screen of app/ui; this file only starts
 // the process, hands over the command line and starts the application state.
+#include "report_pdf/report_pdf.h"
 #include "state/app_state.h"
 #include "state/command_line.h"
 #include "ui/theme.h"
@@ -79,6 +80,8 @@ int main(int argc, char *argv[])
         tolvane::prepareApplication(app);
         tolvane::applyCommandLine(commandLineArguments(utf8));
         tolvane::AppState &state = tolvane::state();
+        // With Qt Gui at hand, every queue run's hand-over report is also written as PDF.
+        state.pdfRenderer = tolvane::renderReportPdf;
 
         tolvane::TolvaneApp window(state, tolvane::initialPage);
         window.move(10, 10);

@@ -4,6 +4,9 @@
 #include "platform/timings.h"
 #include "state/app_entry.h"
 #include "state/category.h"
+#include "state/kit.h"
+#include "state/kit_import.h"
+#include "state/run_record.h"
 #include "winget/installed_info.h"
 #include "winget/winget.h"
 
@@ -15,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -157,8 +161,52 @@ public:
     QCoro::Task<> installSelected();
     // The queue stops after the current program; the running one is not interrupted.
     void requestStop();
-    // The summary line of the current or last queue ("=== סיום …").
+    // The summary line of the current or last queue ("=== סיום …"), with the number of
+    // programs that need a restart when there are any.
     QString queueSummary() const;
+    // The programs of the current or last queue whose exit code asks for a restart.
+    int queueRestartCount() const;
+
+    // ---- Kits (app_state_kit.cpp).
+    // The programs of the selection, in list order, and their categories, in list order (all of
+    // them for the whole list).
+    Kit kitOf(const KitSelection &selection) const;
+    // Writes the selection's kit to `file` in the format and logs it; the error when the file
+    // could not be written (nothing is logged then). Never throws.
+    std::optional<QString> exportKit(const QString &file, const KitSelection &selection,
+                                     KitFormat format);
+    // Reads a kit file and merges it into the list (importKit); a refused file is logged and
+    // changes nothing.
+    QCoro::Task<KitImportReport> importKitFile(QString file, std::optional<QString> intoCategory,
+                                               bool tick);
+    // Adds the kit's programs that the list does not have yet (same source, id in any case),
+    // ticked when `tick`, into `intoCategory` when given, else into their own category (created
+    // from the kit when the list has none of that id; "general" when the kit has none either).
+    // A program without a name (a winget export's) takes the installed scan's or the catalog's
+    // name, else its id. Logs every addition and skip and the counts, then waits for the save.
+    // An `intoCategory` that the list does not have refuses the import.
+    QCoro::Task<KitImportReport> importKit(Kit kit, std::optional<QString> intoCategory, bool tick,
+                                           QString origin);
+    // The entries without those that the last scan found installed, each left out logged.
+    QList<std::shared_ptr<AppEntry>> leaveOutInstalled(QList<std::shared_ptr<AppEntry>> entries);
+
+    // ---- Hand-over report (app_state_report.cpp).
+    // Where the record of the last queue run is kept.
+    QString runRecordFile() const;
+    // The record of the last queue run, from runRecordFile; none (with `error`) when there is
+    // none or it cannot be read.
+    std::optional<RunRecord> loadLastRun(QString *error) const;
+    // Writes the report of `record` as HTML and, when pdfRenderer is set and `pdfFile` is not
+    // empty, as PDF; logs where each went. The files that could not be written are logged and
+    // left out of the result, the paths written.
+    QStringList writeHandoverReport(const RunRecord &record, const QString &htmlFile,
+                                    const QString &pdfFile);
+    // The report's path beside the log file, with this extension ("html", "pdf").
+    QString handoverReportPath(const RunRecord &record, const QString &extension) const;
+    // Renders a report's HTML (its qtRichText layout) into a PDF file; the error when it failed.
+    // Set by programs that link Qt Gui (the window, tolvanectl report); without it reports are
+    // written as HTML only.
+    std::function<std::optional<QString>(const QString &html, const QString &file)> pdfRenderer;
 
     // ---- Opening programs (app_state_launch.cpp).
     // The entry's launch answer: cached, or resolved against the shared inventory scan (started
@@ -195,6 +243,10 @@ private:
     // Starts resolveInstalled on the next event-loop turn.
     void startResolveInstalled();
     QCoro::Task<> runQueueEntry(std::shared_ptr<AppEntry> entry, bool removing);
+    // After a queue run: keeps its record in runRecordFile and writes its report beside the
+    // log. `versionsBefore` are the entries' versions when the run started.
+    void recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
+                   const QList<std::optional<QString>> &versionsBefore, const QDateTime &started);
     QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
 
     std::unique_ptr<ListFileSaver> m_saver;

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The Hebrew texts of the start-up findings, the installed-state scan, the search and the
-// queue, in one place. The dashes in elevated, stopRequested and the two verified texts are
+// The Hebrew texts of the start-up findings, the installed-state scan, the search, the queue
+// and the hand-over report, in one place. The dashes in elevated, stopRequested and the two verified texts are
 // U+2013; the three leading blanks are part of the output, error and result lines.
 namespace tolvane::texts {
 
@@ -37,6 +37,11 @@ inline const QString installation = u"התקנה"_s;
 inline const QString queueStarted = u"=== התחלת %1 של %2 תוכנות ==="_s;
 // %1 removal or installation, %2 done, %3 failed
 inline const QString queueEnded = u"=== סיום %1: %2 הצליחו, %3 נכשלו ==="_s;
+// the same when programs need a restart: %4 of them
+inline const QString queueEndedWithRestart
+    = u"=== סיום %1: %2 הצליחו, %3 נכשלו, %4 דורשות הפעלה מחדש ==="_s;
+// the queue's last line when programs need a restart: %1 removal or installation, %2 how many
+inline const QString restartNeeded = u"נדרשת הפעלה מחדש של המחשב כדי להשלים את ה%1 של %2 תוכנות"_s;
 // %1 removing or installing, %2 name, %3 id, %4 source
 inline const QString entryStarted = u"%1: %2 [%3] ממקור %4"_s;
 inline const QString removing = u"מסיר"_s;
@@ -59,5 +64,46 @@ inline const QString statusVerifyingRemoval = u"מאמת הסרה..."_s;
 inline const QString statusVerifiedInstalled = u"מותקנת (אומת ב-winget list) – "_s;
 // followed by the exit code in decimal
 inline const QString statusVerifiedRemoved = u"הוסרה (אומת ב-winget list) – קוד "_s;
+
+// ---- hand-over report
+// followed by the report file's full path
+inline const QString reportSaved = u"דוח מסירה נשמר: "_s;
+// followed by the error
+inline const QString reportFailed = u"שגיאה בכתיבת דוח המסירה: "_s;
+inline const QString reportTitle = u"דוח מסירה"_s;
+inline const QString reportComputer = u"מחשב"_s;
+inline const QString reportUser = u"משתמש"_s;
+inline const QString reportDate = u"תאריך ושעה"_s;
+inline const QString reportOperation = u"פעולה"_s;
+inline const QString reportTolvaneVersion = u"גרסת Tolvane"_s;
+inline const QString reportWingetVersion = u"גרסת winget"_s;
+// %1 done, %2 failed, %3 skipped
+inline const QString reportCounts = u"%1 הצליחו, %2 נכשלו, %3 דולגו"_s;
+// %1 programs that need a restart
+inline const QString reportRestartCount = u"%1 דורשות הפעלה מחדש"_s;
+inline const QString reportPrograms = u"התוכנות"_s;
+inline const QString reportColumnName = u"תוכנה"_s;
+inline const QString reportColumnId = u"מזהה"_s;
+inline const QString reportColumnSource = u"מקור"_s;
+inline const QString reportColumnBefore = u"גרסה לפני"_s;
+inline const QString reportColumnAfter = u"גרסה אחרי"_s;
+inline const QString reportColumnResult = u"תוצאה"_s;
+inline const QString reportColumnRestart = u"הפעלה מחדש"_s;
+inline const QString reportOutcomeDone = u"הצליחה"_s;
+inline const QString reportOutcomeVerified = u"הצליחה (אומתה אחרי קוד כישלון)"_s;
+inline const QString reportOutcomeFailed = u"נכשלה"_s;
+inline const QString reportOutcomeSkipped = u"דולגה"_s;
+inline const QString reportRestartRequired = u"נדרשת"_s;
+inline const QString reportNoVersion = u"—"_s;
+inline const QString reportLeftToDo = u"מה נותר לעשות"_s;
+// %1 the program's name, %2 the result text
+inline const QString reportRetryInstall = u"להתקין שוב: %1 – %2"_s;
+inline const QString reportRetryRemoval = u"להסיר שוב: %1 – %2"_s;
+// %1 the program's name
+inline const QString reportSkippedInstall = u"לא הותקנה (התור נעצר): %1"_s;
+inline const QString reportSkippedRemoval = u"לא הוסרה (התור נעצר): %1"_s;
+// %1 programs that need it
+inline const QString reportRestartTodo = u"להפעיל מחדש את המחשב (%1 תוכנות דורשות זאת)"_s;
+inline const QString reportNothingLeft = u"לא נותר דבר לעשות."_s;
 
 } // namespace tolvane::texts

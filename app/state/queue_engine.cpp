@@ -2,6 +2,7 @@
 #include "state/app_state.h"
 
 #include "state/install_texts.h"
+#include "state/run_outcome.h"
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
 
@@ -14,15 +15,6 @@ namespace tolvane {
 namespace {
 
 constexpr qsizetype kStatusTextLimit = 90; // UTF-16 code units
-
-// Codes that count as success, compared on the low 32 bits.
-bool isSuccessCode(qint64 code, bool removing)
-{
-    const auto low = quint32(code);
-    if (low == 0x00000000u || low == 0x8A150109u) // done; done, restart required
-        return true;
-    return !removing && (low == 0x8A15002Bu || low == 0x8A150061u); // already installed
-}
 
 QString kindText(bool removing)
 {
@@ -60,9 +52,20 @@ QString AppState::queueSummary() const
         return std::count_if(queue.cbegin(), queue.cend(),
                              [status](const auto &entry) { return entry->status == status; });
     };
-    return texts::queueEnded.arg(kindText(removing))
-        .arg(count(InstallStatus::done))
-        .arg(count(InstallStatus::failed));
+    const int restarts = queueRestartCount();
+    const QString summary = (restarts > 0 ? texts::queueEndedWithRestart : texts::queueEnded)
+                                .arg(kindText(removing))
+                                .arg(count(InstallStatus::done))
+                                .arg(count(InstallStatus::failed));
+    return restarts > 0 ? summary.arg(restarts) : summary;
+}
+
+int AppState::queueRestartCount() const
+{
+    return int(std::count_if(queue.cbegin(), queue.cend(), [](const auto &entry) {
+        return entry->status != InstallStatus::skipped && entry->exitCode
+               && isRestartCode(*entry->exitCode);
+    }));
 }
 
 QCoro::Task<> AppState::runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode)
@@ -76,7 +79,10 @@ QCoro::Task<> AppState::runQueue(QList<std::shared_ptr<AppEntry>> entries, QStri
     stopRequested = false;
     queueTotal = int(entries.size());
     queueIndex = 0;
+    const QDateTime started = QDateTime::currentDateTime();
+    QList<std::optional<QString>> versionsBefore;
     for (const auto &entry : std::as_const(entries)) {
+        versionsBefore.append(entry->installedVersion);
         entry->status = InstallStatus::waiting;
         entry->exitCode.reset();
         entry->progress.reset();
@@ -99,10 +105,13 @@ QCoro::Task<> AppState::runQueue(QList<std::shared_ptr<AppEntry>> entries, QStri
     }
 
     log(queueSummary());
+    if (const int restarts = queueRestartCount(); restarts > 0)
+        log(texts::restartNeeded.arg(kindText(removing)).arg(restarts));
     queueRunning = false;
     announce();
     co_await save();
     co_await refreshInstalled();
+    recordRun(entries, removing, versionsBefore, started);
 }
 
 QCoro::Task<> AppState::runQueueEntry(std::shared_ptr<AppEntry> entry, bool removing)

@@ -31,4 +31,19 @@ inline const QString startupFailed = u"שגיאה בהפעלה: "_s;
 // followed by the error
 inline const QString saveFailed = u"שגיאה בשמירת הרשימה: "_s;
 
+// kit export: %1 programs, %2 the file's path
+inline const QString kitExported = u"ייצוא ערכה: %1 תוכנות אל %2"_s;
+// kit import: %1 the file's path, %2 programs added, %3 skipped, %4 categories created
+inline const QString kitImported
+    = u"ייבוא ערכה מ-%1: נוספו %2 תוכנות, דולגו %3, נוצרו %4 קטגוריות"_s;
+// a program of the kit that was not added: %1 name, %2 id, %3 source, %4 the reason
+inline const QString kitSkipped = u"   דולגה: %1 [%2] (%3) – %4"_s;
+inline const QString kitSkipInList = u"כבר ברשימה"_s;
+inline const QString kitSkipTwice = u"מופיעה בקובץ פעמיים"_s;
+inline const QString kitSkipUnknownSource = u"מקור לא מוכר"_s;
+// followed by the reason the file was refused
+inline const QString kitRefused = u"ייבוא ערכה נדחה: "_s;
+// a program left out of an install because it is installed: %1 name, %2 id
+inline const QString leftOutInstalled = u"כבר מותקנת, לא תותקן: %1 [%2]"_s;
+
 } // namespace tolvane::texts

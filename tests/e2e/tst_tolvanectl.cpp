@@ -2,6 +2,7 @@
 // code, list file and log file, and the command lines the simulated programs received.
 #include "../state/install_fixture.h"
 #include "child_processes.h"
+#include "pdf_text.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -109,6 +110,39 @@ QList<QStringList> installsOf(const SimMachine &machine)
             installs.append(call);
     }
     return installs;
+}
+
+// A list file with categories of its own: {id, name, icon} and programs {id, name, category}.
+void writeListFileWith(const QString &dataDir, const QList<QStringList> &categories,
+                       const QList<QStringList> &programs)
+{
+    QJsonArray categoryArray;
+    for (const QStringList &category : categories)
+        categoryArray.append(QJsonObject{
+            {u"id"_s, category[0]}, {u"name"_s, category[1]}, {u"icon"_s, category[2]}});
+    categoryArray.append(
+        QJsonObject{{u"id"_s, u"general"_s}, {u"name"_s, u"כללי"_s}, {u"icon"_s, u"folder"_s}});
+    QJsonArray apps;
+    for (const QStringList &program : programs)
+        apps.append(QJsonObject{{u"id"_s, program[0]},
+                                {u"name"_s, program[1]},
+                                {u"source"_s, u"winget"_s},
+                                {u"selected"_s, false},
+                                {u"category"_s, program[2]}});
+    QDir().mkpath(dataDir);
+    QFile file(dataDir + u"/apps.json"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(QJsonObject{{u"version"_s, 2},
+                                         {u"catalogVersion"_s, 1},
+                                         {u"categories"_s, categoryArray},
+                                         {u"apps"_s, apps}})
+                   .toJson());
+}
+
+QByteArray listFileBytes(const QString &dataDir)
+{
+    QFile file(dataDir + u"/apps.json"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QHash<QString, QString> resultsIn(const QStringList &log)
@@ -504,6 +538,196 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(!run.err.isEmpty());
+    }
+
+    // A kit carried from one machine to the next: one category exported, imported on a fresh
+    // list with its category, then installed with --missing where some are on the machine
+    // already (only the others run). The same in winget's format, and the refusals.
+    void kitCarriedToAnotherMachineInstallsWhatIsMissing()
+    {
+        QTemporaryDir carried;
+        const QString kit = carried.filePath(u"dev-kit.json"_s);
+        {
+            SimMachine first(machineWith({}));
+            prepare(first);
+            writeListFileWith(
+                dataDir(first),
+                {{u"dev"_s, u"פיתוח"_s, u"code"_s}, {u"media"_s, u"מדיה"_s, u"video"_s}},
+                {{u"Git.Git"_s, u"Git"_s, u"dev"_s},
+                 {u"Python.Python.3.12"_s, u"Python 3.12"_s, u"dev"_s},
+                 {u"VideoLAN.VLC"_s, u"VLC"_s, u"media"_s},
+                 {u"Neovim.Neovim"_s, u"Neovim"_s, u"dev"_s}});
+            const CtlRun exported = runCtl({u"kit"_s, u"export"_s, kit, u"--category"_s, u"dev"_s});
+            QCOMPARE(exported.exitCode, 0);
+            QCOMPARE(exported.out, QStringList{u"exported\t3\t"_s + kit});
+            QCOMPARE(runCtl({u"kit"_s, u"export"_s, kit, u"--category"_s, u"games"_s}).exitCode, 2);
+            QCOMPARE(runCtl({u"kit"_s, u"export"_s, kit, u"--ticked"_s, u"--category"_s, u"dev"_s})
+                         .exitCode,
+                     2);
+        }
+
+        SimMachine second(machineWith({
+            {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
+            {.id = u"Python.Python.3.12"_s, .name = u"Python 3.12"_s, .available = u"3.12.8"_s},
+            {.id = u"Neovim.Neovim"_s, .name = u"Neovim"_s, .available = u"0.10.2"_s},
+        }));
+        prepare(second);
+        writeListFile(dataDir(second), {});
+        const CtlRun imported = runCtl({u"kit"_s, u"import"_s, kit, u"--tick"_s});
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.out,
+                 (QStringList{u"added\tGit.Git\twinget\tGit\tdev"_s,
+                              u"added\tPython.Python.3.12\twinget\tPython 3.12\tdev"_s,
+                              u"added\tNeovim.Neovim\twinget\tNeovim\tdev"_s}));
+        const QStringList log = messages(logFileLines(dataDir(second)));
+        QVERIFY(log.contains(u"נוספה קטגוריה: פיתוח"_s));
+        QVERIFY(log.contains(u"ייבוא ערכה מ-"_s + kit
+                             + u": נוספו 3 תוכנות, דולגו 0, נוצרו 1 קטגוריות"_s));
+        QCOMPARE(listedApps(dataDir(second)).size(), 3);
+
+        second.clearCalls();
+        const CtlRun install = runCtl({u"install"_s, u"--missing"_s});
+        QCOMPARE(install.exitCode, 0);
+        QCOMPARE(installsOf(second), (QList<QStringList>{installArguments(u"Python.Python.3.12"_s),
+                                                         installArguments(u"Neovim.Neovim"_s)}));
+        QVERIFY(messages(logFileLines(dataDir(second)))
+                    .contains(u"כבר מותקנת, לא תותקן: Git [Git.Git]"_s));
+        QCOMPARE(install.out.last(), u"=== סיום התקנה: 2 הצליחו, 0 נכשלו ==="_s);
+        // Run again on the finished machine: nothing is left to install.
+        second.clearCalls();
+        const CtlRun again = runCtl({u"install"_s, u"--missing"_s, u"git.git"_s});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(installsOf(second).isEmpty());
+
+        // winget's format: what winget import reads; read back into the list, all are there.
+        const QString wingetKit = carried.filePath(u"winget-kit.json"_s);
+        QCOMPARE(runCtl({u"kit"_s, u"export"_s, wingetKit, u"--format"_s, u"winget"_s}).exitCode,
+                 0);
+        QFile file(wingetKit);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject exported = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(exported.value(u"WinGetVersion").toString(), u"1.9.25200"_s);
+        QStringList ids;
+        for (const QJsonValue &package :
+             exported.value(u"Sources").toArray().at(0).toObject().value(u"Packages").toArray())
+            ids.append(package.toObject().value(u"PackageIdentifier").toString());
+        QCOMPARE(ids, (QStringList{u"Git.Git"_s, u"Python.Python.3.12"_s, u"Neovim.Neovim"_s}));
+        const CtlRun back = runCtl({u"kit"_s, u"import"_s, wingetKit});
+        QCOMPARE(back.exitCode, 0);
+        QCOMPARE(back.out.size(), 3);
+        for (const QString &line : back.out)
+            QVERIFY2(line.startsWith(u"skipped\t"_s) && line.endsWith(u"\twinget\tin-list"_s),
+                     qPrintable(line));
+
+        // A damaged file is refused and changes nothing; bad usage is 2.
+        const QByteArray before = listFileBytes(dataDir(second));
+        const QString damaged = carried.filePath(u"damaged.json"_s);
+        QFile out(damaged);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("{\"kitVersion\": 1, \"apps\": [");
+        out.close();
+        const CtlRun refused = runCtl({u"kit"_s, u"import"_s, damaged});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.err.join(u'\n').contains(u"refused"_s));
+        QCOMPARE(listFileBytes(dataDir(second)), before);
+        QCOMPARE(runCtl({u"kit"_s, u"import"_s}).exitCode, 2);
+        QCOMPARE(runCtl({u"kit"_s, u"import"_s, kit, u"--category"_s, u"games"_s}).exitCode, 2);
+        QCOMPARE(runCtl({u"kit"_s, u"unpack"_s}).exitCode, 2);
+        QTRY_COMPARE(simulatedProcessesOf(second), 0);
+    }
+
+    // A run with every outcome — done, verified after a failure code, failed, restart required,
+    // skipped after a stop — and the report it leaves beside the log; then the report of that
+    // run written again by `tolvanectl report`, as HTML and PDF, each with every row.
+    void runWithEveryOutcomeLeavesAHandOverReport()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"Success.App"_s, .name = u"Success App"_s},
+            {.id = u"Generic.App"_s,
+             .name = u"Generic App"_s,
+             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
+            {.id = u"Broken.App"_s,
+             .name = u"Broken App"_s,
+             .install = {{u"installerExitCode"_s, 1603}}},
+            {.id = u"Restart.App"_s,
+             .name = u"Restart App"_s,
+             .install = {{u"installerExitCode"_s, 3010}}},
+            {.id = u"Slow.App"_s, .name = u"Slow App"_s, .install = {{u"durationMs"_s, 1000}}},
+            {.id = u"Later.App"_s, .name = u"Later App"_s},
+        }));
+        prepare(machine);
+        machine.setEnv("COMPUTERNAME", u"LAB-PC-07"_s);
+        machine.setEnv("USERNAME", u"technician"_s);
+        const QStringList ids = {u"Success.App"_s, u"Generic.App"_s, u"Broken.App"_s,
+                                 u"Restart.App"_s, u"Slow.App"_s,    u"Later.App"_s};
+        QList<ListedProgram> programs;
+        for (const QString &id : ids)
+            programs.append({id, id.section(u'.', 0, 0) + u" App"_s});
+        writeListFile(dataDir(machine), programs);
+
+        bool sent = false;
+        const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
+            if (!sent && message(line) == u"מתקין: Slow App [Slow.App] ממקור winget"_s) {
+                sent = true;
+                QTimer::singleShot(300ms, [pid] { ::kill(-pid_t(pid), SIGINT); });
+            }
+        });
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out.last(), u"=== סיום התקנה: 4 הצליחו, 1 נכשלו, 1 דורשות הפעלה מחדש ==="_s);
+        const QStringList log = messages(logFileLines(dataDir(machine)));
+        const qsizetype summary = log.indexOf(run.out.last());
+        QVERIFY(summary > 0);
+        QCOMPARE(log.value(summary + 1),
+                 u"נדרשת הפעלה מחדש של המחשב כדי להשלים את ההתקנה של 1 תוכנות"_s);
+
+        // The report of the run, beside the log, named by the computer and the date.
+        QString saved;
+        for (const QString &line : log) {
+            if (line.startsWith(u"דוח מסירה נשמר: "_s))
+                saved = line.mid(16);
+        }
+        QVERIFY2(saved.startsWith(dataDir(machine) + u"/tolvane-report-LAB-PC-07-"_s),
+                 qPrintable(saved));
+        QVERIFY(saved.endsWith(u".html"_s));
+        QFile savedHtml(saved);
+        QVERIFY(savedHtml.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(savedHtml.readAll());
+        for (const QString &id : ids)
+            QVERIFY2(html.contains(u"\u2066"_s + id + u"\u2069"_s), qPrintable(id));
+        for (const QString &outcome : {u"הצליחה (אומתה אחרי קוד כישלון)"_s, u"נכשלה"_s, u"דולגה"_s,
+                                       u"נדרשת"_s, u"technician"_s})
+            QVERIFY2(html.contains(outcome), qPrintable(outcome));
+        QVERIFY(html.contains(u"4 הצליחו, 1 נכשלו, 1 דולגו, 1 דורשות הפעלה מחדש"_s));
+
+        // Written again after the run ended, in both forms.
+        QTemporaryDir out;
+        const QString htmlFile = out.filePath(u"report.html"_s);
+        const QString pdfFile = qEnvironmentVariableIsSet("TOLVANE_KEEP_REPORT")
+                                    ? qEnvironmentVariable("TOLVANE_KEEP_REPORT")
+                                    : out.filePath(u"report.pdf"_s);
+        const CtlRun report = runCtl({u"report"_s, u"--html"_s, htmlFile, u"--pdf"_s, pdfFile});
+        QCOMPARE(report.exitCode, 0);
+        QFile written(htmlFile);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(written.readAll()), html);
+        const QString pdf = pdfText(pdfFile);
+        for (const QString &id : ids)
+            QVERIFY2(pdf.contains(id), qPrintable(id));
+        QVERIFY(pdf.contains(u"LAB-PC-07"_s));
+        QVERIFY(withoutStamps(report.out).contains(u"דוח מסירה נשמר: "_s + pdfFile));
+
+        QCOMPARE(runCtl({u"report"_s, u"--pdf"_s}).exitCode, 2);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+
+    void reportWithoutARunIsRefused()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        const CtlRun run = runCtl({u"report"_s});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.join(u'\n').contains(u"no queue run has been recorded yet"_s));
     }
 };
 

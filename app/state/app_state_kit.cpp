@@ -1,0 +1,199 @@
+// AppState: kits — a chosen set of programs written to a file and merged into another list —
+// and installing only what is missing.
+#include "state/app_state.h"
+
+#include "state/catalog.h"
+#include "state/texts.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane {
+
+namespace {
+
+bool isKnownSource(const QString &source)
+{
+    return source == u"winget" || source == u"msstore";
+}
+
+QString reasonText(KitSkipReason reason)
+{
+    switch (reason) {
+    case KitSkipReason::inList:
+        return texts::kitSkipInList;
+    case KitSkipReason::twiceInFile:
+        return texts::kitSkipTwice;
+    case KitSkipReason::unknownSource:
+        break;
+    }
+    return texts::kitSkipUnknownSource;
+}
+
+// The catalog's name of a program, by id in any case; empty when the catalog lacks it.
+QString catalogName(const QString &id)
+{
+    for (const CatalogProgram &program : catalogPrograms()) {
+        if (program.id.compare(id, Qt::CaseInsensitive) == 0)
+            return program.name;
+    }
+    return {};
+}
+
+} // namespace
+
+Kit AppState::kitOf(const KitSelection &selection) const
+{
+    Kit kit;
+    QSet<QString> used;
+    for (const auto &entry : apps) {
+        const bool chosen = selection.kind == KitSelection::all
+                            || (selection.kind == KitSelection::category
+                                && entry->category == selection.categoryId)
+                            || (selection.kind == KitSelection::ticked && entry->selected);
+        if (!chosen)
+            continue;
+        kit.programs.append({*entry, std::nullopt});
+        used.insert(entry->category);
+    }
+    for (const auto &category : categories) {
+        if (selection.kind == KitSelection::all || used.contains(category->id))
+            kit.categories.append(*category);
+    }
+    return kit;
+}
+
+std::optional<QString> AppState::exportKit(const QString &file, const KitSelection &selection,
+                                           KitFormat format)
+{
+    const Kit kit = kitOf(selection);
+    const QByteArray text = format == KitFormat::winget
+                                ? wingetExportText(kit, winget.version().value_or(QString()),
+                                                   QDateTime::currentDateTime())
+                                : kitFileText(kit);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return out.errorString();
+    log(texts::kitExported.arg(QString::number(kit.programs.size()), file));
+    return std::nullopt;
+}
+
+QCoro::Task<KitImportReport> AppState::importKitFile(QString file,
+                                                     std::optional<QString> intoCategory, bool tick)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        KitImportReport report{.error = in.errorString()};
+        log(texts::kitRefused + file + u": "_s + report.error);
+        co_return report;
+    }
+    KitRead read = readKitFile(in.readAll());
+    if (!read.kit) {
+        log(texts::kitRefused + file + u": "_s + read.error);
+        co_return KitImportReport{.error = read.error};
+    }
+    co_return co_await importKit(std::move(*read.kit), std::move(intoCategory), tick, file);
+}
+
+QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString> intoCategory,
+                                                 bool tick, QString origin)
+{
+    KitImportReport report;
+    if (intoCategory && !categoryById(*intoCategory)) {
+        report.error = u"the list has no category \""_s + *intoCategory + u'"';
+        log(texts::kitRefused + origin + u": "_s + report.error);
+        co_return report;
+    }
+
+    // Where a program goes: the chosen category, else its own when the list or the kit has it.
+    const auto categoryFor = [&](const QString &own) -> QString {
+        if (intoCategory)
+            return *intoCategory;
+        if (categoryById(own))
+            return own;
+        for (const Category &category : std::as_const(kit.categories)) {
+            if (category.id != own)
+                continue;
+            // Before "general", as a category made by hand.
+            qsizetype at = 0;
+            while (at < categories.size() && categories[at]->id != kGeneralCategoryId)
+                ++at;
+            if (at == categories.size())
+                at = 0;
+            categories.insert(at, std::make_shared<Category>(category));
+            report.createdCategories.append(category.name);
+            log(texts::categoryAdded + category.name);
+            return own;
+        }
+        return kGeneralCategoryId;
+    };
+
+    QSet<QString> seen;
+    for (KitProgram &program : kit.programs) {
+        AppEntry &entry = program.entry;
+        const auto skip = [&](KitSkipReason reason) {
+            report.skipped.append({entry.name, entry.id, entry.source, reason});
+            log(texts::kitSkipped.arg(entry.name, entry.id, entry.source, reasonText(reason)));
+        };
+        if (!isKnownSource(entry.source)) {
+            skip(KitSkipReason::unknownSource);
+            continue;
+        }
+        const QString key = entry.key();
+        if (seen.contains(key)) {
+            skip(KitSkipReason::twiceInFile);
+            continue;
+        }
+        seen.insert(key);
+        if (contains(entry.id, entry.source)) {
+            skip(KitSkipReason::inList);
+            continue;
+        }
+        if (entry.name == entry.id) {
+            const QString lower = entry.id.toLower();
+            QString known = installedNames.value(lower);
+            if (known.isEmpty())
+                known = catalogName(entry.id);
+            if (!known.isEmpty())
+                entry.name = known;
+        }
+        auto added = std::make_shared<AppEntry>();
+        added->id = entry.id;
+        added->name = entry.name;
+        added->source = entry.source;
+        added->selected = tick;
+        added->override = entry.override;
+        added->installArgs = entry.installArgs;
+        added->uninstallCommand = entry.uninstallCommand;
+        added->category = categoryFor(entry.category);
+        apps.append(added);
+        report.added.append(added);
+        log(texts::addedToList.arg(added->name, added->id, added->source));
+    }
+    // One arg() call: a path may hold "%1" itself.
+    log(texts::kitImported.arg(origin, QString::number(report.added.size()),
+                               QString::number(report.skipped.size()),
+                               QString::number(report.createdCategories.size())));
+    announce();
+    co_await save();
+    co_return report;
+}
+
+QList<std::shared_ptr<AppEntry>>
+AppState::leaveOutInstalled(QList<std::shared_ptr<AppEntry>> entries)
+{
+    QList<std::shared_ptr<AppEntry>> missing;
+    for (auto &entry : entries) {
+        if (entry->installed.value_or(false))
+            log(texts::leftOutInstalled.arg(entry->name, entry->id));
+        else
+            missing.append(std::move(entry));
+    }
+    return missing;
+}
+
+} // namespace tolvane

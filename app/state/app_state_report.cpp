@@ -1,0 +1,95 @@
+// AppState: the record of the last queue run and its hand-over report.
+#include "state/app_state.h"
+
+#include "platform/paths.h"
+#include "state/handover_report.h"
+#include "state/install_texts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace tolvane {
+
+namespace {
+
+std::optional<QString> writeFile(const QString &file, const QByteArray &text)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return out.errorString();
+    return std::nullopt;
+}
+
+} // namespace
+
+QString AppState::runRecordFile() const
+{
+    return joinPath(dataDir, u"last-run.json"_s);
+}
+
+std::optional<RunRecord> AppState::loadLastRun(QString *error) const
+{
+    QFile in(runRecordFile());
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = u"no queue run has been recorded yet ("_s + in.errorString() + u')';
+        return std::nullopt;
+    }
+    return RunRecord::fromJsonText(in.readAll(), error);
+}
+
+QString AppState::handoverReportPath(const RunRecord &record, const QString &extension) const
+{
+    const QString folder = QFileInfo(logFile).path();
+    return joinPath(folder, handoverReportBaseName(record) + u'.' + extension);
+}
+
+QStringList AppState::writeHandoverReport(const RunRecord &record, const QString &htmlFile,
+                                          const QString &pdfFile)
+{
+    QStringList written;
+    const QString html = handoverReportHtml(record);
+    if (!htmlFile.isEmpty()) {
+        if (const std::optional<QString> error = writeFile(htmlFile, html.toUtf8())) {
+            log(texts::reportFailed + htmlFile + u": "_s + *error);
+        } else {
+            log(texts::reportSaved + htmlFile);
+            written.append(htmlFile);
+        }
+    }
+    if (!pdfFile.isEmpty() && pdfRenderer) {
+        const QString page = handoverReportHtml(record, ReportLayout::qtRichText);
+        if (const std::optional<QString> error = pdfRenderer(page, pdfFile)) {
+            log(texts::reportFailed + pdfFile + u": "_s + *error);
+        } else {
+            log(texts::reportSaved + pdfFile);
+            written.append(pdfFile);
+        }
+    }
+    return written;
+}
+
+void AppState::recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
+                         const QList<std::optional<QString>> &versionsBefore,
+                         const QDateTime &started)
+{
+    RunRecord record{.mode = removing ? u"uninstall"_s : u"install"_s,
+                     .started = started,
+                     .ended = QDateTime::currentDateTime(),
+                     .computer = computerName(),
+                     .user = userName(),
+                     .tolvaneVersion = QStringLiteral(TOLVANE_VERSION),
+                     .wingetVersion = winget.version().value_or(QString())};
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        record.rows.append(RunRecord::rowOf(*entries[i], removing, versionsBefore.value(i)));
+    if (dataDir.isEmpty())
+        return;
+    if (const std::optional<QString> error = writeFile(runRecordFile(), record.toJsonText()))
+        log(texts::reportFailed + runRecordFile() + u": "_s + *error);
+    writeHandoverReport(record, handoverReportPath(record, u"html"_s),
+                        handoverReportPath(record, u"pdf"_s));
+}
+
+} // namespace tolvane

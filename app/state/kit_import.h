@@ -1,0 +1,51 @@
+#pragma once
+
+#include "state/app_entry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tolvane {
+
+// Which programs of the list a kit is made of.
+struct KitSelection
+{
+    enum Kind {
+        all,      // the whole list, every category
+        category, // the programs of one category, with that category
+        ticked,   // the ticked programs, with their categories
+    };
+    Kind kind = all;
+    QString categoryId; // for `category`
+};
+
+// Why a program of a kit was not added.
+enum class KitSkipReason {
+    inList,        // the list has it already (same source, id in any case)
+    twiceInFile,   // an earlier program of the kit is the same program
+    unknownSource, // neither "winget" nor "msstore"
+};
+
+struct KitSkip
+{
+    QString name;
+    QString id;
+    QString source;
+    KitSkipReason reason;
+};
+
+// What an import did: the programs it added (in the kit's order), those it skipped and why, the
+// names of the categories it created. `error` is set, and nothing was changed, when the file was
+// refused or the target category does not exist.
+struct KitImportReport
+{
+    QString error;
+    QList<std::shared_ptr<AppEntry>> added;
+    QList<KitSkip> skipped;
+    QStringList createdCategories;
+};
+
+} // namespace tolvane

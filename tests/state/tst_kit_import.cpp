@@ -1,0 +1,239 @@
+// Merging a kit into the list: what is added, what is skipped and why, the categories made, the
+// names a winget export's programs get, and imports that change nothing.
+#include "await_task.h"
+
+#include "state/app_state.h"
+#include "state/kit.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace tolvane;
+using namespace tolvane::test;
+
+namespace {
+
+KitProgram program(const QString &id, const QString &source, const QString &category,
+                   const QString &name = {})
+{
+    KitProgram made;
+    made.entry.id = id;
+    made.entry.name = name.isEmpty() ? id : name;
+    made.entry.source = source;
+    made.entry.category = category;
+    return made;
+}
+
+QStringList idsOf(const QList<std::shared_ptr<AppEntry>> &entries)
+{
+    QStringList ids;
+    for (const auto &entry : entries)
+        ids.append(entry->id + u'@' + entry->category);
+    return ids;
+}
+
+QStringList messagesOf(const QStringList &lines)
+{
+    QStringList result;
+    for (const QString &line : lines)
+        result.append(line.mid(line.indexOf(u"] "_s) + 2));
+    return result;
+}
+
+} // namespace
+
+class TestKitImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<AppState> m_state;
+
+    // A list of two categories and two programs, saved.
+    AppState &freshState()
+    {
+        m_state.reset();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_state = std::make_unique<AppState>();
+        m_state->setDataFolder(m_dir->path());
+        m_state->categories
+            = {std::make_shared<Category>(Category{u"dev"_s, u"פיתוח"_s, u"code"_s}),
+               std::make_shared<Category>(Category{u"general"_s, u"כללי"_s, u"folder"_s})};
+        auto git = std::make_shared<AppEntry>();
+        git->id = u"git.git"_s;
+        git->name = u"Git"_s;
+        git->source = u"winget"_s;
+        git->category = u"dev"_s;
+        m_state->apps = {git};
+        awaitTask(m_state->save());
+        return *m_state;
+    }
+
+    QByteArray savedList() const
+    {
+        QFile file(m_state->listFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void mergeAddsWhatIsNewAndSaysWhyTheRestIsSkipped()
+    {
+        AppState &state = freshState();
+        Kit kit;
+        kit.categories = {Category{u"media"_s, u"מדיה"_s, u"video"_s},
+                          Category{u"dev"_s, u"Another name"_s, u"folder"_s}};
+        kit.programs = {
+            program(u"Git.Git"_s, u"winget"_s, u"dev"_s, u"Git"_s),          // in the list
+            program(u"VideoLAN.VLC"_s, u"winget"_s, u"media"_s, u"VLC"_s),   // new category
+            program(u"videolan.vlc"_s, u"winget"_s, u"media"_s, u"VLC 2"_s), // twice in the kit
+            program(u"Git.Git"_s, u"msstore"_s, u"dev"_s, u"Git (Store)"_s), // another source
+            program(u"Corp.Tool"_s, u"contoso"_s, u"dev"_s, u"Tool"_s),      // unknown source
+            program(u"Lone.App"_s, u"winget"_s, u"nowhere"_s, u"Lone"_s),    // no such category
+        };
+        kit.programs[1].entry.installArgs = u"--scope machine"_s;
+        const KitImportReport report
+            = awaitTask(state.importKit(kit, std::nullopt, false, u"kit.json"_s));
+        QVERIFY(report.error.isEmpty());
+        QCOMPARE(idsOf(report.added),
+                 (QStringList{u"VideoLAN.VLC@media"_s, u"Git.Git@dev"_s, u"Lone.App@general"_s}));
+        QCOMPARE(report.added[0]->installArgs, u"--scope machine"_s);
+        QVERIFY(!report.added[0]->selected);
+        QCOMPARE(report.createdCategories, QStringList{u"מדיה"_s});
+        QList<std::pair<QString, KitSkipReason>> skipped;
+        for (const KitSkip &skip : report.skipped)
+            skipped.append({skip.id + u'|' + skip.source, skip.reason});
+        QCOMPARE(skipped, (QList<std::pair<QString, KitSkipReason>>{
+                              {u"Git.Git|winget"_s, KitSkipReason::inList},
+                              {u"videolan.vlc|winget"_s, KitSkipReason::twiceInFile},
+                              {u"Corp.Tool|contoso"_s, KitSkipReason::unknownSource}}));
+
+        // The new category stands before "general"; "dev" keeps its own name.
+        QStringList order;
+        for (const auto &category : state.categories)
+            order.append(category->id + u'=' + category->name);
+        QCOMPARE(order, (QStringList{u"dev=פיתוח"_s, u"media=מדיה"_s, u"general=כללי"_s}));
+
+        const QStringList log = messagesOf(state.logLines);
+        QVERIFY(log.contains(u"נוספה קטגוריה: מדיה"_s));
+        QVERIFY(log.contains(u"נוספה לרשימה: VLC [VideoLAN.VLC] (winget)"_s));
+        QVERIFY(log.contains(u"   דולגה: Git [Git.Git] (winget) – כבר ברשימה"_s));
+        QVERIFY(log.contains(u"   דולגה: VLC 2 [videolan.vlc] (winget) – מופיעה בקובץ פעמיים"_s));
+        QVERIFY(log.contains(u"   דולגה: Tool [Corp.Tool] (contoso) – מקור לא מוכר"_s));
+        QCOMPARE(log.last(), u"ייבוא ערכה מ-kit.json: נוספו 3 תוכנות, דולגו 3, נוצרו 1 קטגוריות"_s);
+
+        // Saved: the file holds the merged list.
+        const QJsonObject saved = QJsonDocument::fromJson(savedList()).object();
+        QCOMPARE(saved.value(u"apps").toArray().size(), 4);
+        QCOMPARE(saved.value(u"categories").toArray().size(), 3);
+    }
+
+    // A winget export's programs have no names: the installed scan's, else the catalog's, else
+    // the id. --category puts everything there; --tick ticks what was added.
+    void wingetProgramsAreNamedAndPlaced()
+    {
+        AppState &state = freshState();
+        state.installedNames.insert(u"mozilla.firefox"_s, u"Mozilla Firefox (x64 he)"_s);
+        Kit kit;
+        kit.programs = {program(u"Mozilla.Firefox"_s, u"winget"_s, u"general"_s),
+                        program(u"7zip.7zip"_s, u"winget"_s, u"general"_s),
+                        program(u"Unknown.Thing"_s, u"winget"_s, u"general"_s)};
+        const KitImportReport report
+            = awaitTask(state.importKit(kit, u"dev"_s, true, u"export.json"_s));
+        QStringList names;
+        for (const auto &entry : report.added) {
+            names.append(entry->name);
+            QCOMPARE(entry->category, u"dev"_s);
+            QVERIFY(entry->selected);
+        }
+        QCOMPARE(names,
+                 (QStringList{u"Mozilla Firefox (x64 he)"_s, u"7-Zip"_s, u"Unknown.Thing"_s}));
+    }
+
+    // Refused imports change nothing: not the list, not the file.
+    void refusedImportsChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("damaged file")
+            << QByteArray(R"({"kitVersion": 1, "apps": [)") << QString() << u"not valid JSON"_s;
+        QTest::newRow("foreign file") << QByteArray(R"({"name": "something else"})") << QString()
+                                      << u"neither a Tolvane kit"_s;
+        QTest::newRow("no such category")
+            << QByteArray(R"({"kitVersion": 1, "categories": [], "apps": [{"id": "A.B"}]})")
+            << u"games"_s << u"no category \"games\""_s;
+    }
+    void refusedImportsChangeNothing()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, category);
+        QFETCH(QString, reason);
+        AppState &state = freshState();
+        const QByteArray before = savedList();
+        const QString file = m_dir->filePath(u"kit.json"_s);
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        out.close();
+
+        const KitImportReport report = awaitTask(state.importKitFile(
+            file, category.isEmpty() ? std::nullopt : std::optional(category), false));
+        QVERIFY2(report.error.contains(reason), qPrintable(report.error));
+        QVERIFY(report.added.isEmpty());
+        QCOMPARE(state.apps.size(), 1);
+        QCOMPARE(state.categories.size(), 2);
+        QCOMPARE(savedList(), before);
+        QVERIFY(messagesOf(state.logLines).last().startsWith(u"ייבוא ערכה נדחה: "_s + file));
+    }
+
+    // An export written through the state reads back as the same kit.
+    void exportWritesTheFileAndLogsIt()
+    {
+        AppState &state = freshState();
+        const QString file = m_dir->filePath(u"out.json"_s);
+        QCOMPARE(state.exportKit(file, {KitSelection::category, u"dev"_s}, KitFormat::tolvane),
+                 std::nullopt);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const KitRead read = readKitFile(in.readAll());
+        QVERIFY(read.kit);
+        QCOMPARE(read.kit->programs.size(), 1);
+        QCOMPARE(read.kit->programs[0].entry.id, u"git.git"_s);
+        QCOMPARE(messagesOf(state.logLines).last(), u"ייצוא ערכה: 1 תוכנות אל "_s + file);
+        QVERIFY(
+            state.exportKit(m_dir->filePath(u"no/such/folder/x.json"_s), {}, KitFormat::winget));
+    }
+
+    // Installing only what is missing: installed programs are left out (and logged); those not
+    // installed, and those whose state is not known, stay.
+    void leaveOutInstalledKeepsTheMissing()
+    {
+        AppState &state = freshState();
+        QList<std::shared_ptr<AppEntry>> entries;
+        for (const auto &[id, installed] :
+             QList<std::pair<QString, std::optional<bool>>>{{u"A.Installed"_s, true},
+                                                            {u"B.Missing"_s, false},
+                                                            {u"C.Unknown"_s, std::nullopt}}) {
+            auto entry = std::make_shared<AppEntry>();
+            entry->id = id;
+            entry->name = id.section(u'.', 1);
+            entry->installed = installed;
+            entries.append(entry);
+        }
+        const auto missing = state.leaveOutInstalled(entries);
+        QCOMPARE(missing.size(), 2);
+        QCOMPARE(missing[0]->id, u"B.Missing"_s);
+        QCOMPARE(missing[1]->id, u"C.Unknown"_s);
+        QCOMPARE(messagesOf(state.logLines).last(),
+                 u"כבר מותקנת, לא תותקן: Installed [A.Installed]"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKitImport)
+#include "tst_kit_import.moc"
