@@ -162,7 +162,7 @@ td.skip { color: #6b5200; }
     html += u"<table class=\"facts\" cellspacing=\"0\" cellpadding=\"4\" border=\"1\""_s + align
             + u">\n"_s;
     html += factRow(texts::reportComputer, isolatedLtr(record.computer), layout);
-    html += factRow(texts::reportUser, isolatedLtr(record.user), layout);
+    html += factRow(texts::reportUser, isolatedAuto(record.user), layout);
     html += factRow(texts::reportDate, isolatedLtr(record.ended.toString(u"dd.MM.yyyy HH:mm"_s)),
                     layout);
     html

@@ -717,6 +717,11 @@ private Q_SLOTS:
         QVERIFY(pdf.contains(u"LAB-PC-07"_s));
         QVERIFY(withoutStamps(report.out).contains(u"דוח מסירה נשמר: "_s + pdfFile));
 
+        // Without files named: both forms beside the log, where the run's HTML already was.
+        QFile::remove(saved);
+        QCOMPARE(runCtl({u"report"_s}).exitCode, 0);
+        QVERIFY(QFile::exists(saved));
+        QVERIFY(QFile::exists(saved.chopped(4) + u"pdf"_s));
         QCOMPARE(runCtl({u"report"_s, u"--pdf"_s}).exitCode, 2);
         QTRY_COMPARE(simulatedProcessesOf(machine), 0);
     }
