@@ -282,6 +282,58 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"=== סיום הסרה: 2 הצליחו, 1 נכשלו ==="_s));
     }
 
+    // A code that asks for a restart: counted in the summary, said in the queue's last line, and
+    // kept with the rest of the run (versions before and after) for its report beside the log.
+    void restartIsCountedAndTheRunRecorded()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"Restart.App"_s,
+             .name = u"Restart App"_s,
+             .available = u"3.1"_s,
+             .install = {{u"installerExitCode"_s, 3010}}},
+            {.id = u"Already.App"_s,
+             .name = u"Already App"_s,
+             .installedVersion = u"2.0"_s,
+             .available = u"2.0"_s},
+        }));
+        const QString dataDir = useAppData(machine);
+        writeListFile(dataDir,
+                      {{u"Restart.App"_s, u"Restart App"_s}, {u"Already.App"_s, u"Already App"_s}});
+        auto state = startedState();
+        awaitTask(state->installSelected());
+        awaitTask(state->backgroundWorkDone());
+
+        const QString summary = u"=== סיום התקנה: 2 הצליחו, 0 נכשלו, 1 דורשות הפעלה מחדש ==="_s;
+        QCOMPARE(state->queueSummary(), summary);
+        QCOMPARE(state->queueRestartCount(), 1);
+        const QStringList log = messages(state->logLines);
+        const qsizetype at = log.indexOf(summary);
+        QVERIFY(at > 0);
+        QCOMPARE(log.value(at + 1),
+                 u"נדרשת הפעלה מחדש של המחשב כדי להשלים את ההתקנה של 1 תוכנות"_s);
+
+        QString error;
+        const std::optional<RunRecord> record = state->loadLastRun(&error);
+        QVERIFY2(record, qPrintable(error));
+        QCOMPARE(record->mode, u"install"_s);
+        QCOMPARE(record->rows.size(), 2);
+        const RunRecordRow &restarted = record->rows[0];
+        QCOMPARE(restarted.outcome, RunOutcome::done);
+        QVERIFY(restarted.restartRequired);
+        QCOMPARE(restarted.versionBefore, std::nullopt);
+        QCOMPARE(restarted.versionAfter, u"3.1"_s);
+        const RunRecordRow &already = record->rows[1];
+        QVERIFY(!already.restartRequired);
+        QCOMPARE(already.versionBefore, u"2.0"_s);
+        QCOMPARE(already.resultText, u"כבר מותקנת, אין עדכון זמין (0x8A15002B)"_s);
+
+        // The report beside the log, as HTML only: this state renders no PDF.
+        const QString html = state->handoverReportPath(*record, u"html"_s);
+        QVERIFY(log.contains(u"דוח מסירה נשמר: "_s + html));
+        QVERIFY(QFile::exists(html));
+        QVERIFY(!QFile::exists(state->handoverReportPath(*record, u"pdf"_s)));
+    }
+
     void refusedWithoutWingetOrEntries()
     {
         AppState state(shortTimings()); // never started: winget not located
