@@ -3,8 +3,9 @@
 #include <QString>
 
 // The Hebrew texts of the start-up findings, the installed-state scan, the search, the queue
-// and the hand-over report, in one place. The dashes in elevated, stopRequested and the two verified texts are
-// U+2013; the three leading blanks are part of the output, error and result lines.
+// and the hand-over report, in one place. The dashes in elevated, stopRequested and the two
+// verified texts are U+2013; the three leading blanks are part of the output, error and result
+// lines.
 namespace tolvane::texts {
 
 using namespace Qt::StringLiterals;
