@@ -78,8 +78,13 @@ QString outcomeClass(RunOutcome outcome)
 // One table row of these cells, first cell first in reading order.
 QString tableRow(QStringList cells, ReportLayout layout)
 {
-    if (layout == ReportLayout::qtRichText)
+    if (layout == ReportLayout::qtRichText) {
         std::reverse(cells.begin(), cells.end());
+        // Qt keeps a cell's padding at its left only; a blank where the right-to-left text
+        // starts keeps it off the cell's right border.
+        for (QString &cell : cells)
+            cell.insert(cell.indexOf(u'>') + 1, u"&nbsp;"_s);
+    }
     return u"<tr>"_s + cells.join(QString()) + u"</tr>\n"_s;
 }
 
