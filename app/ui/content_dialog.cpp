@@ -128,13 +128,20 @@ QPushButton *ContentDialog::addButton(const QString &text, ButtonRole role)
     return button;
 }
 
+void ContentDialog::setDefaultButton(QPushButton *button)
+{
+    m_default = button;
+}
+
 void ContentDialog::open()
 {
     setGeometry(parentWidget()->rect());
     show();
     raise();
     const QList<QWidget *> controls = focusableControls();
-    if (!controls.isEmpty())
+    if (m_initialFocus && controls.contains(m_initialFocus.data()))
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else if (!controls.isEmpty())
         controls.first()->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);

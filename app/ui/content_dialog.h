@@ -35,6 +35,11 @@ public:
     enum class ButtonRole { Primary, Danger, Standard };
     // Buttons, in reading order; the primary (or danger) one answers to Enter.
     QPushButton *addButton(const QString &text, ButtonRole role);
+    // The button Enter presses instead (a dialog that asks before something that cannot be
+    // undone makes its safe answer the default).
+    void setDefaultButton(QPushButton *button);
+    // The control that has the focus when the dialog opens (else its first control).
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
 
     // A click on the smoke beside the card closes the dialog (answer no).
     void setClosesOnOutsideClick(bool closes) { m_closesOnOutsideClick = closes; }
@@ -66,6 +71,7 @@ private:
     QVBoxLayout *m_body;
     QHBoxLayout *m_buttons;
     QPointer<QPushButton> m_default;
+    QPointer<QWidget> m_initialFocus;
     bool m_closesOnOutsideClick = false;
     bool m_finished = false;
 };

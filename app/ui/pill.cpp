@@ -89,9 +89,17 @@ void Pill::paintEvent(QPaintEvent *)
 
 Pill *sourcePill(const QString &source, QWidget *parent)
 {
+    auto *pill = new Pill(QString(), QColor(), std::nullopt, parent);
+    setSourceLook(*pill, source);
+    return pill;
+}
+
+void setSourceLook(Pill &pill, const QString &source)
+{
     if (source == u"msstore")
-        return new Pill(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF), parent);
-    return new Pill(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8), parent);
+        pill.set(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF));
+    else
+        pill.set(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8));
 }
 
 } // namespace tolvane

@@ -40,5 +40,7 @@ private:
 // The source badge: "Microsoft Store" in #8764B8 with the shop glyph for "msstore", "winget"
 // in #0078D4 with the package glyph for any other source.
 Pill *sourcePill(const QString &source, QWidget *parent = nullptr);
+// Shows the source badge of `source` on an existing pill (a row bound to another program).
+void setSourceLook(Pill &pill, const QString &source);
 
 } // namespace tolvane

@@ -140,6 +140,12 @@ QPushButton[primary="true"]:disabled { color: @disabledText; background: @contro
 QPushButton[danger="true"] { color: #FFFFFF; background: #C42B1C; border: 1px solid #C42B1C; }
 QPushButton[danger="true"]:hover { background: #D13A2B; }
 QPushButton[danger="true"]:pressed { background: #A82315; }
+QPushButton[link="true"] { color: @accent; background: transparent; border: none; padding: 5px 4px; }
+QPushButton[link="true"]:hover { text-decoration: underline; }
+QPushButton[link="true"]:focus { border: 1px solid @accent; }
+QPushButton[flat="true"] { background: transparent; border: 1px solid transparent; }
+QPushButton[flat="true"]:hover { background: @subtleHover; }
+QPushButton[flat="true"]:focus { border: 1px solid @accent; }
 QToolButton { background: transparent; border: none; border-radius: 4px; padding: 3px; }
 QToolButton:hover { background: @subtleHover; }
 QToolButton:pressed { background: @subtleSelected; }
