@@ -73,6 +73,19 @@ QWidget *gap(int width)
     return spacer;
 }
 
+// The installed-state label's slot: 150 pixels, or as wide as the longest label (a version
+// cut to 12 characters) where the font needs more, so that no row cuts its label and the
+// columns of all rows stay aligned.
+int installedSlotWidth()
+{
+    static const int width
+        = qMax(150, Pill(uitext::installedVersionPrefix + shortVer(u"8888888888888"_s),
+                         kInstalledColor, Glyph(0xE73E))
+                        .sizeHint()
+                        .width());
+    return width;
+}
+
 // The label that travels with the pointer: the name in white on an accent box.
 QPixmap dragLabel(const QString &name, qreal dpr)
 {
@@ -212,7 +225,7 @@ AppRow::AppRow(AppState &state, QWidget *parent)
     row->addSpacing(4);
     row->addWidget(slotOf(70, {m_uninstall}));
     row->addSpacing(8);
-    row->addWidget(slotOf(150, {m_installedLabel}, Qt::AlignVCenter));
+    row->addWidget(slotOf(installedSlotWidth(), {m_installedLabel}, Qt::AlignVCenter));
     row->addWidget(m_settings);
     row->addSpacing(2);
     row->addWidget(m_removeFromList);
