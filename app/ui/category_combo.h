@@ -25,6 +25,9 @@ public:
 
     void refresh();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     AppState &m_state;
     QString m_categoryId;
