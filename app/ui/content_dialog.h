@@ -27,6 +27,7 @@ public:
     QString title() const;
     void setTitle(const QString &title);
     TextLabel *titleLabel() const { return m_title; }
+    QWidget *card() const { return m_card; }
     // The content between the title and the buttons.
     QVBoxLayout *body() const { return m_body; }
     // The card's width is at most `width` (and its content at most `height` high).
@@ -65,6 +66,8 @@ protected:
 
 private:
     QList<QWidget *> focusableControls() const;
+    // Widens the card, up to its maximum, to the longest line of its wrapped texts.
+    void fitCardToText();
 
     QWidget *m_card;
     TextLabel *m_title;
