@@ -16,9 +16,11 @@
 #include "ui/winget_missing_bar.h"
 
 #include <QApplication>
+
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -29,6 +31,37 @@ class TestSharedElements : public QObject
 
 private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
+
+    // In the dark theme the status colours are drawn in lighter variants that reach 4.5:1 on
+    // their tint over the dark card; the light theme draws the colours as given.
+    void pillStatusColoursReadableInDark_data()
+    {
+        QTest::addColumn<QColor>("color");
+        for (QRgb rgb : {0xFF107C10u, 0xFFC42B1Cu, 0xFF0078D4u, 0xFF8764B8u, 0xFF8A8A8Au})
+            QTest::newRow(qPrintable(QColor::fromRgba(rgb).name())) << QColor::fromRgba(rgb);
+    }
+    void pillStatusColoursReadableInDark()
+    {
+        QFETCH(QColor, color);
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+                   + 0.0722 * channel(c.blueF());
+        };
+        Pill pill(u"x"_s, color);
+        applyTheme(*qApp, ThemeMode::Dark);
+        const QColor card = theme().card;
+        const QColor tint = QColor::fromRgbF(0.14 * color.redF() + 0.86 * card.redF(),
+                                             0.14 * color.greenF() + 0.86 * card.greenF(),
+                                             0.14 * color.blueF() + 0.86 * card.blueF());
+        const QColor drawn = pill.foreground();
+        const double ratio = (luminance(drawn) + 0.05) / (luminance(tint) + 0.05);
+        applyTheme(*qApp, ThemeMode::Light);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        QCOMPARE(pill.foreground(), color);
+    }
 
     void avatarColourAndLetter_data()
     {
