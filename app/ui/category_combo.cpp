@@ -5,11 +5,7 @@
 #include "ui/glyph.h"
 #include "ui/state_observer.h"
 
-#include "ui/text_label.h"
-
 #include <QSignalBlocker>
-#include <QStylePainter>
-#include <QStyledItemDelegate>
 
 using namespace Qt::StringLiterals;
 
@@ -19,32 +15,17 @@ namespace {
 
 constexpr int kIconRole = Qt::UserRole + 1;
 
-// Category names in the drop-down in their own direction (".NET" is not drawn "NET.").
-class OwnDirectionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text = inOwnDirection(option->text);
-    }
-};
-
 } // namespace
 
 CategoryCombo::CategoryCombo(AppState &state, const QString &categoryId,
                              std::function<void(const QString &)> onPicked, QWidget *parent)
-    : QComboBox(parent)
+    : ComboBox(parent)
     , m_state(state)
     , m_categoryId(categoryId)
     , m_onPicked(std::move(onPicked))
 {
     setObjectName(u"categoryCombo"_s);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    setItemDelegate(new OwnDirectionDelegate(this));
     connect(this, &QComboBox::activated, this, [this](int index) {
         const QString id = itemData(index).toString();
         if (m_onPicked)
@@ -84,17 +65,6 @@ void CategoryCombo::refresh()
     }
     const QString shown = m_state.categoryById(m_categoryId) ? m_categoryId : kGeneralCategoryId;
     setCurrentIndex(findData(shown));
-}
-
-void CategoryCombo::paintEvent(QPaintEvent *)
-{
-    // QComboBox's own painting, with the shown name in its own direction.
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    option.currentText = inOwnDirection(option.currentText);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 CategoryCombo *categoryCombo(AppState &state, const QString &categoryId,

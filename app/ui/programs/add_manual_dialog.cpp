@@ -1,6 +1,7 @@
 #include "ui/programs/add_manual_dialog.h"
 
 #include "state/app_state.h"
+#include "ui/combo_box.h"
 #include "ui/home_shell.h"
 #include "ui/programs/programs_texts.h"
 #include "ui/text_label.h"
@@ -34,7 +35,7 @@ AddManualDialog::AddManualDialog(QWidget *anchor, AppState &state,
     , m_categoryKey(std::move(categoryKey))
     , m_id(new QLineEdit)
     , m_name(new QLineEdit)
-    , m_source(new QComboBox)
+    , m_source(new ComboBox)
 {
     setObjectName(u"addManual"_s);
     setMaximumContentSize(368, 480);
