@@ -69,8 +69,10 @@ OtherPackageCard::OtherPackageCard(AppState &state, const InstalledPkg &package,
     text->addWidget(id);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12 + kBoxSize + 10, 8, 12, 8);
+    row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
+    // Room for the initial's box, which paintEvent draws at the start side.
+    row->addSpacing(kBoxSize);
     row->addLayout(text, 1);
     if (package.version) {
         auto *version = new TextLabel(shortVer(*package.version));
