@@ -7,6 +7,7 @@
 #include "ui/ui_texts.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -16,6 +17,7 @@ namespace tolvane {
 namespace {
 
 constexpr int kMaximumWidth = 368;
+constexpr int kLinesWithoutScrolling = 12;
 
 } // namespace
 
@@ -41,12 +43,48 @@ TextLabel *QueueConfirmation::addText(const QString &text, const QString &name,
     return label;
 }
 
+void QueueConfirmation::addLines(const QStringList &lines, const QString &name)
+{
+    auto *block = new QWidget;
+    block->setObjectName(name);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (const QString &line : lines) {
+        auto *label = new TextLabel(line);
+        label->setPixelFont(kBodySize);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    if (lines.size() <= kLinesWithoutScrolling) {
+        body()->addWidget(block);
+        return;
+    }
+    // A long selection scrolls inside the card instead of pushing the buttons off the window.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(name + u"Scroll"_s);
+    scroll->setWidget(block);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    block->setAutoFillBackground(false);
+    scroll->setFixedHeight(kLinesWithoutScrolling * QFontMetrics(uiFont(kBodySize)).lineSpacing());
+    body()->addWidget(scroll);
+}
+
 QString QueueConfirmation::bodyText() const
 {
     QStringList paragraphs;
     for (int i = 0; i < body()->count(); ++i) {
-        if (auto *label = qobject_cast<TextLabel *>(body()->itemAt(i)->widget()))
+        QWidget *widget = body()->itemAt(i)->widget();
+        if (auto *label = qobject_cast<TextLabel *>(widget)) {
             paragraphs.append(label->text());
+            continue;
+        }
+        for (const TextLabel *line :
+             widget->findChildren<TextLabel *>(QString(), Qt::FindChildrenRecursively))
+            paragraphs.append(line->text());
     }
     return paragraphs.join(u'\n');
 }
@@ -79,7 +117,7 @@ QueueConfirmation *confirmInstall(QWidget *anchor, AppState &state)
     }
     auto *dialog = new QueueConfirmation(anchor, uitext::installTitle.arg(lines.size()));
     dialog->setObjectName(u"confirmInstall"_s);
-    dialog->addText(lines.join(u'\n'), u"programLines"_s);
+    dialog->addLines(lines, u"programLines"_s);
     if (installed > 0) {
         dialog->addText(QString::number(installed) + uitext::alreadyInstalled,
                         u"alreadyInstalledNote"_s, QueueConfirmation::kWarning);
@@ -108,7 +146,7 @@ QueueConfirmation *confirmUninstall(QWidget *anchor, AppState &state,
     auto *dialog = new QueueConfirmation(anchor, title);
     dialog->setObjectName(u"confirmUninstall"_s);
     dialog->addText(uitext::uninstallIntro, u"uninstallIntro"_s);
-    dialog->addText(lines.join(u'\n'), u"programLines"_s);
+    dialog->addLines(lines, u"programLines"_s);
     dialog->addText(uitext::uninstallNote, u"silentNote"_s, QueueConfirmation::kWarning);
     dialog->addAnswers(uitext::removeButton, ContentDialog::ButtonRole::Danger);
     QObject::connect(dialog, &ContentDialog::finished, &state, [&state, entries](bool accepted) {

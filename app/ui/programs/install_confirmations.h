@@ -28,6 +28,9 @@ public:
     // A paragraph of the body in the body style, optionally in a colour of its own.
     TextLabel *addText(const QString &text, const QString &name,
                        std::optional<QColor> color = std::nullopt);
+    // Lines of programs, each its own paragraph: a Latin name after the bullet would otherwise
+    // carry the next line's bullet to the left side.
+    void addLines(const QStringList &lines, const QString &name);
     // Every paragraph of the body, in order, joined with line breaks.
     QString bodyText() const;
     QPushButton *confirmButton() const { return m_confirm; }
