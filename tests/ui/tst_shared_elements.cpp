@@ -10,12 +10,14 @@
 #include "ui/pill.h"
 #include "ui/queue_status_pill.h"
 #include "ui/short_ver.h"
+#include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 #include "ui/winget_missing_bar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <QJsonArray>
 #include <QPushButton>
@@ -61,6 +63,42 @@ private Q_SLOTS:
         applyTheme(*qApp, ThemeMode::Light);
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
         QCOMPARE(pill.foreground(), color);
+    }
+
+    // Outside a queue every turn's announcements give one refresh; while a queue runs (a
+    // streamed install announces on every output line) at most one a frame, and the last one
+    // comes after the last announcement.
+    void observerRefreshesAtMostOnceAFrameDuringAQueue()
+    {
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        QObject screen;
+        int refreshes = 0;
+        int seenIndex = -1;
+        new StateObserver(state, &screen, [&] {
+            ++refreshes;
+            seenIndex = state.queueIndex;
+        });
+        for (int turn = 0; turn < 5; ++turn) {
+            Q_EMIT state.changed();
+            Q_EMIT state.changed();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(refreshes, 5);
+
+        refreshes = 0;
+        state.queueRunning = true;
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < 160) {
+            ++state.queueIndex;
+            Q_EMIT state.changed();
+            QTest::qWait(1);
+        }
+        QTest::qWait(40);
+        QVERIFY2(refreshes >= 3 && refreshes <= 160 / 16 + 2,
+                 qPrintable(QString::number(refreshes)));
+        QCOMPARE(seenIndex, state.queueIndex);
     }
 
     void avatarColourAndLetter_data()
