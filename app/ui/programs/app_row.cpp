@@ -252,9 +252,10 @@ QWidget *AppRow::avatar() const
     return m_avatar;
 }
 
-void AppRow::setEntry(std::shared_ptr<AppEntry> entry)
+void AppRow::setEntry(const std::shared_ptr<AppEntry> &entry)
 {
-    m_entry = std::move(entry);
+    if (m_entry != entry)
+        m_entry = entry;
     refresh();
 }
 

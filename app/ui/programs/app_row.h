@@ -35,7 +35,7 @@ public:
 
     explicit AppRow(AppState &state, QWidget *parent = nullptr);
 
-    void setEntry(std::shared_ptr<AppEntry> entry);
+    void setEntry(const std::shared_ptr<AppEntry> &entry);
     const std::shared_ptr<AppEntry> &entry() const { return m_entry; }
     void refresh();
 

@@ -100,7 +100,7 @@ AppsPage::AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget 
         m_list = new OnDemandList(
             AppRow::kHeight, [&state] { return new AppRow(state); },
             [this](QWidget *row, int index) {
-                static_cast<AppRow *>(row)->setEntry(m_visible[index]);
+                static_cast<AppRow *>(row)->setEntry(m_state.apps[m_visible[index]]);
             });
         m_list->setObjectName(u"appRows"_s);
         m_list->setRowSpacing(6);
@@ -169,7 +169,7 @@ QWidget *AppsPage::buildToolRow()
         m_selectNotInstalled->setObjectName(u"selectNotInstalledButton"_s);
         m_selectNotInstalled->setProperty("link", true);
         connect(m_selectNotInstalled, &QPushButton::clicked, this, [this] {
-            m_state.selectAll(true, m_visible, true);
+            m_state.selectAll(true, visibleEntries(), true);
             refresh();
         });
         row->addWidget(m_selectNotInstalled);
@@ -198,7 +198,7 @@ QWidget *AppsPage::buildToolRow()
 void AppsPage::selectAllClicked()
 {
     // Ticks every visible program unless all of them were ticked; then unticks them all.
-    m_state.selectAll(m_selectAll->checkState() != Qt::Checked, m_visible);
+    m_state.selectAll(m_selectAll->checkState() != Qt::Checked, visibleEntries());
     refresh();
 }
 
@@ -208,7 +208,8 @@ void AppsPage::computeVisible(const QString &filter)
     m_visible.clear();
     m_baseCount = 0;
     m_baseInstalled = 0;
-    for (const auto &entry : m_state.apps) {
+    for (qsizetype position = 0; position < m_state.apps.size(); ++position) {
+        const AppEntry *entry = m_state.apps[position].get();
         const bool installed = entry->installed.value_or(false);
         const bool inBase
             = m_installedView ? installed : !m_category || entry->category == m_category->id;
@@ -225,7 +226,7 @@ void AppsPage::computeVisible(const QString &filter)
             && !entry->id.contains(filter, Qt::CaseInsensitive)) {
             continue;
         }
-        m_visible.append(entry);
+        m_visible.append(position);
     }
 }
 
@@ -236,8 +237,8 @@ void AppsPage::refresh()
     refreshHeader();
 
     int ticked = 0;
-    for (const auto &entry : m_visible) {
-        if (entry->selected)
+    for (const qsizetype position : m_visible) {
+        if (m_state.apps[position]->selected)
             ++ticked;
     }
     const Qt::CheckState all = ticked == 0                  ? Qt::Unchecked
@@ -287,7 +288,7 @@ void AppsPage::refreshInstalledRows()
     // Each row stays with its program (by key) while the set changes.
     QHash<QString, AppRow *> gone = m_rowsByKey;
     int index = 0;
-    for (const auto &entry : m_visible) {
+    for (const auto &entry : visibleEntries()) {
         const QString key = entry->key();
         AppRow *row = m_rowsByKey.value(key);
         if (!row) {
@@ -312,6 +313,15 @@ void AppsPage::refreshInstalledRows()
                                                    : uitext::noInstalledPrograms);
     }
     setShown(m_installedEmpty, none);
+}
+
+QList<std::shared_ptr<AppEntry>> AppsPage::visibleEntries() const
+{
+    QList<std::shared_ptr<AppEntry>> entries;
+    entries.reserve(m_visible.size());
+    for (const qsizetype position : m_visible)
+        entries.append(m_state.apps[position]);
+    return entries;
 }
 
 AppRow *AppsPage::rowFor(const AppEntry *entry) const

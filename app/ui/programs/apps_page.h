@@ -43,7 +43,7 @@ public:
 
     bool isInstalledView() const { return m_installedView; }
     // The visible set of the last drawing, in list order.
-    const QList<std::shared_ptr<AppEntry>> &visibleEntries() const { return m_visible; }
+    QList<std::shared_ptr<AppEntry>> visibleEntries() const;
     // The row of `entry` while it is built (always in the installed view; outside it, only
     // while it is in view).
     AppRow *rowFor(const AppEntry *entry) const;
@@ -100,7 +100,9 @@ private:
     const Category *m_category = nullptr;
     int m_baseCount = 0;
     int m_baseInstalled = 0;
-    QList<std::shared_ptr<AppEntry>> m_visible;
+    // Positions in `apps` of the visible set: a streamed install redraws the page on every
+    // output line, and 2,000 shared pointers copied each time cost more than the rest.
+    QList<qsizetype> m_visible;
 };
 
 } // namespace tolvane
