@@ -163,6 +163,7 @@ private Q_SLOTS:
         QVERIFY(operaRow->openProgramButton()->toolTip() != u"מאתר את קובץ ההפעלה..."_s);
 
         // Remove Opera through its row.
+        const std::optional<QDateTime> scanBeforeRemoval = state.lastScan;
         QTest::mouseClick(operaRow->uninstallButton(), Qt::LeftButton);
         confirm = openConfirmation(shell);
         QVERIFY(confirm);
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return state.queueRunning; }, 5000));
         test::UiFixture::settle();
         QCOMPARE(bar->progressText()->text(), u"מסיר 1 מתוך 1..."_s);
-        QVERIFY(QTest::qWaitFor([&] { return !state.queueRunning && !state.scanning; }, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return state.lastScan != scanBeforeRemoval && !state.scanning; }, 30000));
         test::awaitTask(state.backgroundWorkDone());
         test::UiFixture::settle();
         QCOMPARE(opera->installed, false);
