@@ -4,7 +4,7 @@
 #include "ui/category_tile.h"
 #include "ui/edit_category_dialog.h"
 #include "ui/glyph.h"
-#include "ui/log_page.h"
+#include "ui/log/log_page.h"
 #include "ui/manage_categories_dialog.h"
 #include "ui/nav_entry.h"
 #include "ui/page_header.h"
