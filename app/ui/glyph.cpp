@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -31,8 +32,11 @@ QSvgRenderer *rendererOf(Glyph glyph, bool small = false)
     static QHash<std::pair<Glyph, bool>, std::shared_ptr<QSvgRenderer>> renderers;
     auto found = renderers.constFind({glyph, small});
     if (found == renderers.constEnd()) {
-        auto renderer = std::make_shared<QSvgRenderer>(resourcePath(glyph, small));
-        found = renderers.insert({glyph, small}, renderer->isValid() ? renderer : nullptr);
+        // Not every icon has 16-pixel artwork; asking QSvgRenderer for a missing file warns.
+        const QString path = resourcePath(glyph, small);
+        auto renderer = QFile::exists(path) ? std::make_shared<QSvgRenderer>(path) : nullptr;
+        found = renderers.insert({glyph, small},
+                                 renderer && renderer->isValid() ? renderer : nullptr);
     }
     if (small && !found->get())
         return rendererOf(glyph, false);
