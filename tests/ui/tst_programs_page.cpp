@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -882,6 +883,26 @@ private Q_SLOTS:
         test::UiFixture::settle();
         QVERIFY(!fixture.state.queueRunning);
         QVERIFY(fixture.state.logLines.isEmpty());
+    }
+
+    // Forty ticked programs: every line is listed, and the list scrolls inside the card so
+    // that the buttons stay in the window.
+    void longSelectionScrollsInTheConfirmation()
+    {
+        test::UiFixture fixture;
+        for (int i = 0; i < 40; ++i)
+            fixture.addApp(u"Vendor.P%1"_s.arg(i), u"Program %1"_s.arg(i), u"general"_s);
+        for (const auto &entry : fixture.state.apps)
+            entry->selected = true;
+        PageHost host(fixture.state, std::nullopt);
+        QueueConfirmation *dialog = confirmInstall(host.page, fixture.state);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->title(), u"להתקין 44 תוכנות?"_s);
+        QCOMPARE(dialog->bodyText().count(u"• "_s), 44);
+        QVERIFY(dialog->findChild<QScrollArea *>(u"programLinesScroll"_s));
+        const QRect button(dialog->confirmButton()->mapTo(&host.window, QPoint()),
+                           dialog->confirmButton()->size());
+        QVERIFY(host.window.rect().contains(button));
     }
 
     void confirmUninstallTexts_data()
