@@ -19,7 +19,7 @@ constexpr int kIconRole = Qt::UserRole + 1;
 
 CategoryCombo::CategoryCombo(AppState &state, const QString &categoryId,
                              std::function<void(const QString &)> onPicked, QWidget *parent)
-    : QComboBox(parent)
+    : ComboBox(parent)
     , m_state(state)
     , m_categoryId(categoryId)
     , m_onPicked(std::move(onPicked))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QComboBox>
+#include "ui/combo_box.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ class AppState;
 // The category drop-down: one item per category in the list's order, each with its icon and
 // name and the category id as its value. It shows the given id when such a category exists,
 // else "general". A pick by the user calls back with the item's id ("general" for no value).
-class CategoryCombo : public QComboBox
+class CategoryCombo : public ComboBox
 {
     Q_OBJECT
 

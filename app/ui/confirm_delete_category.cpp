@@ -40,6 +40,9 @@ ConfirmDeleteCategory::ConfirmDeleteCategory(QWidget *anchor, AppState &state,
     m_delete->setObjectName(u"deleteButton"_s);
     m_cancel = addButton(uitext::cancel, ButtonRole::Standard);
     m_cancel->setObjectName(u"cancelButton"_s);
+    // Deleting cannot be undone: Enter and the first focus take the safe answer.
+    setDefaultButton(m_cancel);
+    setInitialFocus(m_cancel);
     connect(m_delete, &QPushButton::clicked, this, [this, &state, category] {
         state.deleteCategory(category.get());
         done(true);

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -128,13 +129,41 @@ QPushButton *ContentDialog::addButton(const QString &text, ButtonRole role)
     return button;
 }
 
+void ContentDialog::setDefaultButton(QPushButton *button)
+{
+    m_default = button;
+}
+
+void ContentDialog::fitCardToText()
+{
+    // A wrapped label asks only for a narrow width, so the card would wrap a title or a line
+    // long before reaching its maximum width.
+    constexpr int kSideMargins = 2 * 24 + 2;
+    int widest = 0;
+    const QList<QLabel *> labels = m_card->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (!label->wordWrap() || label->isHidden())
+            continue;
+        const QFontMetrics metrics(label->font());
+        for (const QString &line : label->text().split(u'\n')) {
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        }
+    }
+    const int width = qMin(widest + kSideMargins, m_card->maximumWidth());
+    if (width > m_card->minimumWidth())
+        m_card->setMinimumWidth(width);
+}
+
 void ContentDialog::open()
 {
+    fitCardToText();
     setGeometry(parentWidget()->rect());
     show();
     raise();
     const QList<QWidget *> controls = focusableControls();
-    if (!controls.isEmpty())
+    if (m_initialFocus && controls.contains(m_initialFocus.data()))
+        m_initialFocus->setFocus(Qt::OtherFocusReason);
+    else if (!controls.isEmpty())
         controls.first()->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);

@@ -27,6 +27,7 @@ public:
     QString title() const;
     void setTitle(const QString &title);
     TextLabel *titleLabel() const { return m_title; }
+    QWidget *card() const { return m_card; }
     // The content between the title and the buttons.
     QVBoxLayout *body() const { return m_body; }
     // The card's width is at most `width` (and its content at most `height` high).
@@ -35,6 +36,11 @@ public:
     enum class ButtonRole { Primary, Danger, Standard };
     // Buttons, in reading order; the primary (or danger) one answers to Enter.
     QPushButton *addButton(const QString &text, ButtonRole role);
+    // The button Enter presses instead (a dialog that asks before something that cannot be
+    // undone makes its safe answer the default).
+    void setDefaultButton(QPushButton *button);
+    // The control that has the focus when the dialog opens (else its first control).
+    void setInitialFocus(QWidget *widget) { m_initialFocus = widget; }
 
     // A click on the smoke beside the card closes the dialog (answer no).
     void setClosesOnOutsideClick(bool closes) { m_closesOnOutsideClick = closes; }
@@ -60,12 +66,15 @@ protected:
 
 private:
     QList<QWidget *> focusableControls() const;
+    // Widens the card, up to its maximum, to the longest line of its wrapped texts.
+    void fitCardToText();
 
     QWidget *m_card;
     TextLabel *m_title;
     QVBoxLayout *m_body;
     QHBoxLayout *m_buttons;
     QPointer<QPushButton> m_default;
+    QPointer<QWidget> m_initialFocus;
     bool m_closesOnOutsideClick = false;
     bool m_finished = false;
 };

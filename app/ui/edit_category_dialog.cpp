@@ -62,6 +62,7 @@ EditCategoryDialog::EditCategoryDialog(QWidget *anchor, AppState &state, Categor
     m_primary->setObjectName(u"primaryButton"_s);
     m_cancel = addButton(uitext::cancel, ButtonRole::Standard);
     m_cancel->setObjectName(u"cancelButton"_s);
+    setInitialFocus(m_name);
     connect(m_primary, &QPushButton::clicked, this, &EditCategoryDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, [this] { done(false); });
 }

@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QFile>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -16,28 +17,37 @@ namespace tolvane {
 
 namespace {
 
-QString resourcePath(Glyph glyph)
+// Glyphs drawn at this logical size or smaller use the artwork drawn for 16 pixels, where the
+// icon set has it: the 20-pixel artwork scaled down comes out soft.
+constexpr int kSmallArtwork = 16;
+
+QString resourcePath(Glyph glyph, bool small)
 {
-    return u":/icons/"_s + QString::number(uint(glyph), 16).toUpper().rightJustified(4, u'0')
-           + u".svg"_s;
+    return (small ? u":/icons16/"_s : u":/icons/"_s)
+           + QString::number(uint(glyph), 16).toUpper().rightJustified(4, u'0') + u".svg"_s;
 }
 
-QSvgRenderer *rendererOf(Glyph glyph)
+QSvgRenderer *rendererOf(Glyph glyph, bool small = false)
 {
-    static QHash<Glyph, std::shared_ptr<QSvgRenderer>> renderers;
-    auto found = renderers.constFind(glyph);
+    static QHash<std::pair<Glyph, bool>, std::shared_ptr<QSvgRenderer>> renderers;
+    auto found = renderers.constFind({glyph, small});
     if (found == renderers.constEnd()) {
-        auto renderer = std::make_shared<QSvgRenderer>(resourcePath(glyph));
-        found = renderers.insert(glyph, renderer->isValid() ? renderer : nullptr);
+        // Not every icon has 16-pixel artwork; asking QSvgRenderer for a missing file warns.
+        const QString path = resourcePath(glyph, small);
+        auto renderer = QFile::exists(path) ? std::make_shared<QSvgRenderer>(path) : nullptr;
+        found = renderers.insert({glyph, small},
+                                 renderer && renderer->isValid() ? renderer : nullptr);
     }
+    if (small && !found->get())
+        return rendererOf(glyph, false);
     return found->get();
 }
 
-QImage tintedImage(Glyph glyph, QSize pixels, const QColor &color)
+QImage tintedImage(Glyph glyph, QSize pixels, const QColor &color, bool small)
 {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (QSvgRenderer *renderer = rendererOf(glyph)) {
+    if (QSvgRenderer *renderer = rendererOf(glyph, small)) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
@@ -114,10 +124,12 @@ bool hasGlyph(Glyph glyph)
 QPixmap glyphPixmap(Glyph glyph, int size, const QColor &color, qreal devicePixelRatio)
 {
     const int pixels = qMax(1, qRound(size * devicePixelRatio));
-    const QString key = u"glyph-%1-%2-%3"_s.arg(uint(glyph)).arg(pixels).arg(color.rgba());
+    const bool small = size <= kSmallArtwork;
+    const QString key
+        = u"glyph-%1-%2-%3-%4"_s.arg(uint(glyph)).arg(pixels).arg(color.rgba()).arg(small);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(tintedImage(glyph, {pixels, pixels}, color));
+        pixmap = QPixmap::fromImage(tintedImage(glyph, {pixels, pixels}, color, small));
         QPixmapCache::insert(key, pixmap);
     }
     pixmap.setDevicePixelRatio(devicePixelRatio);

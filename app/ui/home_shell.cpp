@@ -4,11 +4,12 @@
 #include "ui/category_tile.h"
 #include "ui/edit_category_dialog.h"
 #include "ui/glyph.h"
-#include "ui/log_page.h"
+#include "ui/log/log_page.h"
 #include "ui/manage_categories_dialog.h"
 #include "ui/nav_entry.h"
 #include "ui/page_header.h"
 #include "ui/placeholder_page.h"
+#include "ui/programs/apps_page.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
@@ -304,7 +305,9 @@ void HomeShell::showSelectedPage()
     // Only the selected page exists: the one left is discarded with all it held.
     delete m_page;
     m_pageIdentity = identity;
-    if (m_selectedPage == 3)
+    if (m_selectedPage == 0)
+        m_page = new AppsPage(m_state, m_selectedCategory);
+    else if (m_selectedPage == 3)
         m_page = new LogPage(m_state);
     else
         m_page = new PlaceholderPage(m_state, m_selectedPage, m_selectedCategory);

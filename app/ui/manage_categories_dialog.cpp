@@ -56,6 +56,9 @@ CategoryManagerRow::CategoryManagerRow(QWidget *parent)
     name->setObjectName(u"categoryName"_s);
     name->setPixelFont(kBodySize);
     name->setElided(true);
+    // ".NET" and "כלים" each in its own direction, at the interface's start side.
+    name->setDirectionByContent(true);
+    name->setAlignToInterface(true);
     count->setObjectName(u"categoryCount"_s);
     count->setPixelFont(kCaptionSize);
     count->setSecondary(true);

@@ -2,6 +2,7 @@
 
 #include "ui/theme.h"
 
+#include <QHash>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +55,22 @@ QSize Pill::sizeHint() const
     return {width, height};
 }
 
+QColor onDarkSurface(const QColor &color)
+{
+    // Fluent's text colours for dark surfaces; each reaches 4.5:1 on its tint over the card.
+    static const QHash<QRgb, QRgb> lighter = {
+        {0xFF107C10, 0xFF6CCB5F}, {0xFFC42B1C, 0xFFFF99A4}, {0xFF0078D4, 0xFF60CDFF},
+        {0xFF8764B8, 0xFFC8A8F0}, {0xFF8A8A8A, 0xFFC5C5C5}, {0xFF6B69D6, 0xFFABA9FF},
+    };
+    const auto found = lighter.constFind(color.rgba());
+    return found == lighter.cend() ? color : QColor::fromRgba(*found);
+}
+
+QColor Pill::foreground() const
+{
+    return isDark() ? onDarkSurface(m_color) : m_color;
+}
+
 void Pill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -75,13 +92,13 @@ void Pill::paintEvent(QPaintEvent *)
     if (m_glyph) {
         const int y = content.center().y() - kGlyphSize / 2 + 1;
         const int x = rtl ? content.right() - kGlyphSize + 1 : content.left();
-        paintGlyph(painter, QRectF(x, y, kGlyphSize, kGlyphSize), *m_glyph, m_color);
+        paintGlyph(painter, QRectF(x, y, kGlyphSize, kGlyphSize), *m_glyph, foreground());
         if (rtl)
             content.setRight(content.right() - kGlyphSize - kGlyphGap);
         else
             content.setLeft(content.left() + kGlyphSize + kGlyphGap);
     }
-    painter.setPen(m_color);
+    painter.setPen(foreground());
     painter.setFont(font());
     const int direction = rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
     painter.drawText(content, Qt::AlignCenter | direction, m_text);
@@ -89,9 +106,17 @@ void Pill::paintEvent(QPaintEvent *)
 
 Pill *sourcePill(const QString &source, QWidget *parent)
 {
+    auto *pill = new Pill(QString(), QColor(), std::nullopt, parent);
+    setSourceLook(*pill, source);
+    return pill;
+}
+
+void setSourceLook(Pill &pill, const QString &source)
+{
     if (source == u"msstore")
-        return new Pill(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF), parent);
-    return new Pill(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8), parent);
+        pill.set(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF));
+    else
+        pill.set(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8));
 }
 
 } // namespace tolvane

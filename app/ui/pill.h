@@ -23,6 +23,9 @@ public:
     void set(const QString &text, const QColor &color, std::optional<Glyph> glyph);
     QString text() const { return m_text; }
     QColor color() const { return m_color; }
+    // The colour of the text and glyph as drawn now: the colour itself, or in the dark theme
+    // the lighter variant of a status colour (readable on its tint over a dark card).
+    QColor foreground() const;
     std::optional<Glyph> glyph() const { return m_glyph; }
 
     QSize sizeHint() const override;
@@ -37,8 +40,13 @@ private:
     std::optional<Glyph> m_glyph;
 };
 
+// The lighter variant of the fixed status colours for dark surfaces; other colours unchanged.
+QColor onDarkSurface(const QColor &color);
+
 // The source badge: "Microsoft Store" in #8764B8 with the shop glyph for "msstore", "winget"
 // in #0078D4 with the package glyph for any other source.
 Pill *sourcePill(const QString &source, QWidget *parent = nullptr);
+// Shows the source badge of `source` on an existing pill (a row bound to another program).
+void setSourceLook(Pill &pill, const QString &source);
 
 } // namespace tolvane

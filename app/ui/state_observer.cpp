@@ -2,11 +2,14 @@
 
 #include "state/app_state.h"
 
+#include <QTimer>
+
 namespace tolvane {
 
 StateObserver::StateObserver(AppState &state, QObject *screen, std::function<void()> refresh,
                              bool alsoLog)
     : QObject(screen)
+    , m_state(state)
     , m_refresh(std::move(refresh))
 {
     connect(&state, &AppState::changed, this, &StateObserver::schedule);
@@ -16,16 +19,23 @@ StateObserver::StateObserver(AppState &state, QObject *screen, std::function<voi
 
 void StateObserver::schedule()
 {
+    constexpr qint64 kFrameMs = 16;
     if (m_pending)
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_pending = false;
-            m_refresh();
-        },
-        Qt::QueuedConnection);
+    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kFrameMs;
+    if (m_state.queueRunning && since < kFrameMs) {
+        QTimer::singleShot(int(kFrameMs - since), this, &StateObserver::run);
+        return;
+    }
+    QMetaObject::invokeMethod(this, &StateObserver::run, Qt::QueuedConnection);
+}
+
+void StateObserver::run()
+{
+    m_pending = false;
+    m_sinceRefresh.start();
+    m_refresh();
 }
 
 } // namespace tolvane

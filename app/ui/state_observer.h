@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -9,9 +10,11 @@ namespace tolvane {
 class AppState;
 
 // How a screen follows AppState: its refresh runs once after any number of announcements in
-// one turn of the event loop (a streamed install announces on every output line), and never
-// after the screen is gone (the observer is a child of the screen). With `alsoLog`, lines
-// that log() writes without an announcement count as announcements too.
+// one turn of the event loop, and never after the screen is gone (the observer is a child of
+// the screen). While a queue runs, a streamed install announces on every output line, up to a
+// thousand times a second: then a screen refreshes at most once a frame (16 ms), the first
+// announcement after a quiet frame still in the next turn. With `alsoLog`, lines that log()
+// writes without an announcement count as announcements too.
 class StateObserver : public QObject
 {
     Q_OBJECT
@@ -24,7 +27,11 @@ public:
     void schedule();
 
 private:
+    void run();
+
+    AppState &m_state;
     std::function<void()> m_refresh;
+    QElapsedTimer m_sinceRefresh;
     bool m_pending = false;
 };
 

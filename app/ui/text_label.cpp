@@ -16,6 +16,12 @@ Qt::LayoutDirection dirOf(const QString &text)
     return text.contains(hebrew) ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
+QString inOwnDirection(const QString &text)
+{
+    const QChar embedding = dirOf(text) == Qt::RightToLeft ? QChar(0x202B) : QChar(0x202A);
+    return embedding + text + QChar(0x202C);
+}
+
 Qt::Alignment leadingAlignment(Qt::LayoutDirection direction)
 {
     return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);

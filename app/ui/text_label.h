@@ -10,6 +10,11 @@ namespace tolvane {
 // right otherwise.
 Qt::LayoutDirection dirOf(const QString &text);
 
+// The text wrapped in a directional embedding of the direction dirOf gives, for places that
+// draw it inside a paragraph of the interface's direction (item views, combo boxes): ".NET"
+// then stays ".NET" in a right-to-left list.
+QString inOwnDirection(const QString &text);
+
 // The start side of a paragraph in `direction`, as an absolute alignment (for delegates and
 // painted text, which must not be mirrored a second time by the interface's direction).
 Qt::Alignment leadingAlignment(Qt::LayoutDirection direction);

@@ -140,10 +140,18 @@ QPushButton[primary="true"]:disabled { color: @disabledText; background: @contro
 QPushButton[danger="true"] { color: #FFFFFF; background: #C42B1C; border: 1px solid #C42B1C; }
 QPushButton[danger="true"]:hover { background: #D13A2B; }
 QPushButton[danger="true"]:pressed { background: #A82315; }
+QPushButton[link="true"] { color: @accent; background: transparent; border: none; padding: 5px 4px; }
+QPushButton[link="true"]:hover { text-decoration: underline; }
+QPushButton[link="true"]:focus { border: 1px solid @accent; }
+QPushButton[flat="true"] { background: transparent; border: 1px solid transparent; }
+QPushButton[flat="true"]:hover { background: @subtleHover; }
+QPushButton[flat="true"]:focus { border: 1px solid @accent; }
 QToolButton { background: transparent; border: none; border-radius: 4px; padding: 3px; }
 QToolButton:hover { background: @subtleHover; }
 QToolButton:pressed { background: @subtleSelected; }
 QToolButton:checked { background: @subtleSelected; border: 1px solid @accent; }
+QToolButton:focus { border: 1px solid @accent; }
+QPushButton, QToolButton, QLineEdit, QComboBox { outline: none; }
 QLineEdit {
     color: @text; background: @control; border: 1px solid @controlBorder;
     border-bottom: 1px solid @secondaryText; border-radius: 4px; padding: 4px 8px;
@@ -156,8 +164,10 @@ QComboBox {
 }
 QComboBox:hover { background: @controlHover; }
 QComboBox:focus { border: 1px solid @accent; }
+QComboBox { combobox-popup: 0; }
 QComboBox QAbstractItemView {
     color: @text; background: @card; border: 1px solid @cardBorder; outline: none;
+    border-radius: 6px; padding: 4px;
     selection-background-color: @subtleSelected; selection-color: @text;
 }
 QMenu { color: @text; background: @card; border: 1px solid @cardBorder; padding: 4px; }
@@ -167,9 +177,12 @@ QMenu::item:disabled { color: @disabledText; }
 QMenu::separator { height: 1px; background: @divider; margin: 4px 8px; }
 QScrollArea { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
-QScrollBar::handle:vertical { background: @scrollHandle; border-radius: 3px; min-height: 30px; }
+QScrollBar::handle:vertical { background: @scrollIdle; border-radius: 2px; min-height: 30px;
+    margin: 0 2px; }
 QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
-QScrollBar::handle:horizontal { background: @scrollHandle; border-radius: 3px; min-width: 30px; }
+QScrollBar::handle:horizontal { background: @scrollIdle; border-radius: 2px; min-width: 30px;
+    margin: 2px 0; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @scrollHandle; margin: 0; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QTextEdit { color: @text; background: transparent; border: none;
@@ -193,6 +206,8 @@ QTextEdit { color: @text; background: transparent; border: none;
         {u"@subtleSelected"_s, c.subtleSelected},
         {u"@divider"_s, c.divider},
         {u"@scrollHandle"_s, c.secondaryText},
+        {u"@scrollIdle"_s,
+         QColor(c.secondaryText.red(), c.secondaryText.green(), c.secondaryText.blue(), 90)},
     };
     // Longer names first in the table, so "@card" does not eat "@cardBorder".
     for (const auto &[name, color] : values) {

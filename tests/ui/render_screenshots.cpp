@@ -11,12 +11,22 @@
 #include "ui/edit_category_dialog.h"
 #include "ui/home_shell.h"
 #include "ui/manage_categories_dialog.h"
+#include "ui/programs/add_manual_dialog.h"
+#include "ui/programs/app_row.h"
+#include "ui/programs/apps_page.h"
+#include "ui/programs/confirm_remove_from_list.h"
+#include "ui/programs/edit_tweaks_dialog.h"
+#include "ui/programs/install_confirmations.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTest>
 #include <QTextStream>
@@ -46,8 +56,123 @@ std::unique_ptr<TolvaneApp> window(AppState &state, int page)
     return app;
 }
 
+std::shared_ptr<AppEntry> entryById(const AppState &state, const QString &id)
+{
+    for (const auto &entry : state.apps) {
+        if (entry->id == id)
+            return entry;
+    }
+    return state.apps.first();
+}
+
+// The programs page in its forms, a row in every state, the install bar in both forms, the
+// row's menu and every dialog of the page.
+void renderProgramsPage(AppState &state, const QString &theme)
+{
+    {
+        auto app = window(state, 0);
+        app->shell()->selectInstalled();
+        save(*app, u"programs-installed-view-"_s + theme);
+        auto *scroll = app->shell()->currentPage()->findChild<QScrollArea *>(u"installedScroll"_s);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        save(*app, u"programs-installed-others-"_s + theme);
+    }
+    {
+        auto app = window(state, 0);
+        auto *page = static_cast<AppsPage *>(app->shell()->currentPage());
+        page->filterBox()->setText(u"no such program"_s);
+        save(*app, u"programs-filter-nothing-"_s + theme);
+    }
+    {
+        // One row per state, at the top of the list, with three ticked.
+        const QList<std::shared_ptr<AppEntry>> saved = state.apps;
+        QList<std::shared_ptr<AppEntry>> rows;
+        const auto add = [&](const QString &id, auto change) {
+            auto copy = std::make_shared<AppEntry>(*entryById(state, id));
+            change(*copy);
+            rows.append(copy);
+        };
+        add(u"Google.Chrome"_s, [](AppEntry &e) { e.selected = true; });
+        add(u"Opera.Opera"_s, [](AppEntry &e) {
+            e.selected = true;
+            e.status = InstallStatus::waiting;
+        });
+        add(u"Brave.Brave"_s, [](AppEntry &e) {
+            e.selected = true;
+            e.status = InstallStatus::installing;
+            e.progress = 0.42;
+        });
+        add(u"Mozilla.Firefox"_s, [](AppEntry &e) { e.status = InstallStatus::done; });
+        add(u"Zoom.Zoom"_s, [](AppEntry &e) {
+            e.status = InstallStatus::failed;
+            e.exitCode = 1603;
+        });
+        add(u"Discord.Discord"_s, [](AppEntry &e) { e.status = InstallStatus::skipped; });
+        add(u"AnyDesk.AnyDesk"_s, [](AppEntry &e) { e.installed.reset(); });
+        add(u"Microsoft.Edge"_s, [](AppEntry &e) {
+            e.name = u"וואטסאפ לעסקים"_s;
+            e.installedVersion = u"Unknown"_s;
+        });
+        state.apps = rows + saved;
+        auto app = window(state, 0);
+        save(*app, u"programs-row-states-"_s + theme);
+        {
+            auto *page = static_cast<AppsPage *>(app->shell()->currentPage());
+            AppRow *row = page->rowFor(rows.first().get());
+            std::unique_ptr<QMenu> menu(row->createMenu());
+            menu->popup(row->mapToGlobal(QPoint(200, 30)));
+            QTest::qWait(60);
+            menu->grab().save(QDir(g_folder).filePath(u"programs-row-menu-"_s + theme + u".png"_s));
+            menu->close();
+        }
+        confirmInstall(app->shell(), state);
+        save(*app, u"dialog-confirm-install-"_s + theme);
+        state.apps = saved;
+    }
+    {
+        auto app = window(state, 0);
+        confirmUninstall(app->shell(), state, {entryById(state, u"Google.Chrome"_s)});
+        save(*app, u"dialog-confirm-uninstall-one-"_s + theme);
+    }
+    {
+        auto app = window(state, 0);
+        confirmUninstall(
+            app->shell(), state,
+            {entryById(state, u"Google.Chrome"_s), entryById(state, u"Mozilla.Firefox"_s)});
+        save(*app, u"dialog-confirm-uninstall-two-"_s + theme);
+    }
+    {
+        auto app = window(state, 0);
+        confirmRemoveFromList(app->shell(), state, entryById(state, u"Opera.Opera"_s));
+        save(*app, u"dialog-remove-from-list-"_s + theme);
+    }
+    {
+        auto app = window(state, 0);
+        editTweaks(app->shell(), state, entryById(state, u"AnyDesk.AnyDesk"_s));
+        save(*app, u"dialog-silent-settings-builtin-"_s + theme);
+    }
+    {
+        auto app = window(state, 0);
+        addManual(app->shell(), state, std::nullopt);
+        save(*app, u"dialog-add-by-id-"_s + theme);
+    }
+    {
+        state.queueRunning = true;
+        state.queueIndex = 1;
+        state.queueTotal = 3;
+        auto app = window(state, 0);
+        save(*app, u"programs-queue-running-"_s + theme);
+        state.stopRequested = true;
+        Q_EMIT state.changed();
+        save(*app, u"programs-queue-stop-requested-"_s + theme);
+        state.queueRunning = false;
+        state.stopRequested = false;
+    }
+}
+
 void renderTheme(AppState &state, const QString &theme)
 {
+    renderProgramsPage(state, theme);
     const char *pageNames[] = {"apps", "search", "queue", "log"};
     for (int page = 0; page < 4; ++page) {
         auto app = window(state, page);
@@ -60,9 +185,8 @@ void renderTheme(AppState &state, const QString &theme)
         app->shell()->selectCategory(first->id);
         // A program of another category dragged over the second tile.
         const QString target = state.categories[1]->id;
-        const auto other
-            = std::find_if(state.apps.cbegin(), state.apps.cend(),
-                           [&target](const auto &e) { return e->category != target; });
+        const auto other = std::find_if(state.apps.cbegin(), state.apps.cend(),
+                                        [&target](const auto &e) { return e->category != target; });
         std::unique_ptr<QMimeData> data(appEntryMimeData(**other));
         CategoryTile *tile = app->shell()->tileFor(target);
         QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton,
@@ -142,7 +266,7 @@ int main(int argc, char *argv[])
     machine.setEnv("APPDATA", machine.folder() + u"/AppData/Roaming"_s);
     machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
     AppState &state = tolvane::state();
-    // Start-up without the installed-state scan: the list, the elevation and winget.
+    // Start-up as the window runs it: the list, the elevation, winget and the installed scan.
     state.setDataFolder(AppState::dataFolderFromEnvironment());
     QDir().mkpath(state.dataDir);
     test::awaitTask(state.load());
@@ -151,6 +275,8 @@ int main(int argc, char *argv[])
     state.elevated = true;
     state.initializing = false;
     state.log(u"winget נמצא: "_s + state.winget.path().value_or(QString()));
+    test::awaitTask(state.refreshInstalled());
+    test::awaitTask(state.backgroundWorkDone());
 
     applyTheme(app, ThemeMode::Light);
     renderTheme(state, u"light"_s);

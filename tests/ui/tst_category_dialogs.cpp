@@ -310,6 +310,34 @@ private Q_SLOTS:
         QVERIFY(state.categoryById(u"tools"_s));
     }
 
+    // Deleting cannot be undone: the safe answer has the focus and Enter; the editor opens in
+    // its name box; a long Latin name stays on the title's one line while the card can widen.
+    void safeDefaultsAndFocus()
+    {
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        auto host = window();
+        Category *odd = state.categoryById(u"odd"_s);
+        odd->name = u"Developer Tools"_s;
+        ConfirmDeleteCategory *confirmation = confirmDeleteCategory(host.get(), state, odd);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), confirmation->cancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(confirmation->isFinished());
+        QVERIFY(state.categoryById(u"odd"_s));
+
+        confirmation = confirmDeleteCategory(host.get(), state, odd);
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(confirmation->titleLabel()->font());
+        QVERIFY2(confirmation->titleLabel()->height() < 2 * metrics.lineSpacing(),
+                 "the title fits on one line");
+        QVERIFY(confirmation->card()->width() <= 460);
+        confirmation->done(false);
+
+        EditCategoryDialog *editor = editCategoryDialog(host.get(), state, odd);
+        QCOMPARE(QApplication::focusWidget(), editor->nameEdit());
+    }
+
     void editFromTheManagerOpensThatCategory()
     {
         test::UiFixture fixture;

@@ -4,7 +4,7 @@
 #include "sim_machine.h"
 #include "ui_fixture.h"
 
-#include "ui/log_page.h"
+#include "ui/log/log_page.h"
 #include "ui/page_header.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"

@@ -10,15 +10,19 @@
 #include "ui/pill.h"
 #include "ui/queue_status_pill.h"
 #include "ui/short_ver.h"
+#include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 #include "ui/winget_missing_bar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -29,6 +33,73 @@ class TestSharedElements : public QObject
 
 private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
+
+    // In the dark theme the status colours are drawn in lighter variants that reach 4.5:1 on
+    // their tint over the dark card; the light theme draws the colours as given.
+    void pillStatusColoursReadableInDark_data()
+    {
+        QTest::addColumn<QColor>("color");
+        for (QRgb rgb : {0xFF107C10u, 0xFFC42B1Cu, 0xFF0078D4u, 0xFF8764B8u, 0xFF8A8A8Au})
+            QTest::newRow(qPrintable(QColor::fromRgba(rgb).name())) << QColor::fromRgba(rgb);
+    }
+    void pillStatusColoursReadableInDark()
+    {
+        QFETCH(QColor, color);
+        const auto luminance = [](const QColor &c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+                   + 0.0722 * channel(c.blueF());
+        };
+        Pill pill(u"x"_s, color);
+        applyTheme(*qApp, ThemeMode::Dark);
+        const QColor card = theme().card;
+        const QColor tint = QColor::fromRgbF(0.14 * color.redF() + 0.86 * card.redF(),
+                                             0.14 * color.greenF() + 0.86 * card.greenF(),
+                                             0.14 * color.blueF() + 0.86 * card.blueF());
+        const QColor drawn = pill.foreground();
+        const double ratio = (luminance(drawn) + 0.05) / (luminance(tint) + 0.05);
+        applyTheme(*qApp, ThemeMode::Light);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+        QCOMPARE(pill.foreground(), color);
+    }
+
+    // Outside a queue every turn's announcements give one refresh; while a queue runs (a
+    // streamed install announces on every output line) at most one a frame, and the last one
+    // comes after the last announcement.
+    void observerRefreshesAtMostOnceAFrameDuringAQueue()
+    {
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        QObject screen;
+        int refreshes = 0;
+        int seenIndex = -1;
+        new StateObserver(state, &screen, [&] {
+            ++refreshes;
+            seenIndex = state.queueIndex;
+        });
+        for (int turn = 0; turn < 5; ++turn) {
+            Q_EMIT state.changed();
+            Q_EMIT state.changed();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(refreshes, 5);
+
+        refreshes = 0;
+        state.queueRunning = true;
+        QElapsedTimer wall;
+        wall.start();
+        while (wall.elapsed() < 160) {
+            ++state.queueIndex;
+            Q_EMIT state.changed();
+            QTest::qWait(1);
+        }
+        QTest::qWait(40);
+        QVERIFY2(refreshes >= 3 && refreshes <= 160 / 16 + 2,
+                 qPrintable(QString::number(refreshes)));
+        QCOMPARE(seenIndex, state.queueIndex);
+    }
 
     void avatarColourAndLetter_data()
     {

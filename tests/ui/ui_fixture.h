@@ -47,11 +47,13 @@ public:
         return entry.get();
     }
 
-    // Lets the coalesced refreshes of the screens run.
+    // Lets the coalesced refreshes of the screens run: in the next turn, or while a queue runs
+    // up to a frame (16 ms) later.
     static void settle()
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        QTest::qWait(20);
     }
 
     QTemporaryDir m_dir;

@@ -1,4 +1,4 @@
-#include "ui/log_page.h"
+#include "ui/log/log_page.h"
 
 #include "platform/process_runner.h"
 #include "state/app_state.h"
