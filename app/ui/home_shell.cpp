@@ -9,6 +9,8 @@
 #include "ui/nav_entry.h"
 #include "ui/page_header.h"
 #include "ui/placeholder_page.h"
+#include "ui/queue/queue_page.h"
+#include "ui/search/search_page.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
@@ -304,7 +306,11 @@ void HomeShell::showSelectedPage()
     // Only the selected page exists: the one left is discarded with all it held.
     delete m_page;
     m_pageIdentity = identity;
-    if (m_selectedPage == 3)
+    if (m_selectedPage == 1)
+        m_page = new SearchPage(m_state);
+    else if (m_selectedPage == 2)
+        m_page = new QueuePage(m_state);
+    else if (m_selectedPage == 3)
         m_page = new LogPage(m_state);
     else
         m_page = new PlaceholderPage(m_state, m_selectedPage, m_selectedCategory);

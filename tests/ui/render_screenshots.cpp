@@ -2,6 +2,7 @@
 // (scripts/screenshots). Runs offscreen on a simulated machine; the state is the demo machine's
 // after start-up, with a few fields set by hand for the states that start-up alone never shows.
 #include "await_task.h"
+#include "render_search_queue.h"
 #include "sim_machine.h"
 
 #include "state/app_state.h"
@@ -46,7 +47,7 @@ std::unique_ptr<TolvaneApp> window(AppState &state, int page)
     return app;
 }
 
-void renderTheme(AppState &state, const QString &theme)
+void renderTheme(AppState &state, test::SimMachine &machine, const QString &theme)
 {
     const char *pageNames[] = {"apps", "search", "queue", "log"};
     for (int page = 0; page < 4; ++page) {
@@ -60,9 +61,8 @@ void renderTheme(AppState &state, const QString &theme)
         app->shell()->selectCategory(first->id);
         // A program of another category dragged over the second tile.
         const QString target = state.categories[1]->id;
-        const auto other
-            = std::find_if(state.apps.cbegin(), state.apps.cend(),
-                           [&target](const auto &e) { return e->category != target; });
+        const auto other = std::find_if(state.apps.cbegin(), state.apps.cend(),
+                                        [&target](const auto &e) { return e->category != target; });
         std::unique_ptr<QMimeData> data(appEntryMimeData(**other));
         CategoryTile *tile = app->shell()->tileFor(target);
         QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, data.get(), Qt::LeftButton,
@@ -123,6 +123,7 @@ void renderTheme(AppState &state, const QString &theme)
         state.queueRunning = false;
         state.startupError.reset();
     }
+    renderSearchAndQueue(state, machine, theme, save);
 }
 
 } // namespace
@@ -153,8 +154,8 @@ int main(int argc, char *argv[])
     state.log(u"winget נמצא: "_s + state.winget.path().value_or(QString()));
 
     applyTheme(app, ThemeMode::Light);
-    renderTheme(state, u"light"_s);
+    renderTheme(state, machine, u"light"_s);
     applyTheme(app, ThemeMode::Dark);
-    renderTheme(state, u"dark"_s);
+    renderTheme(state, machine, u"dark"_s);
     return 0;
 }
