@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include "ui/glyph.h"
+#include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/progress_line.h"
 #include "ui/queue/queue_card.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -42,6 +42,13 @@ void startQueue(test::UiFixture &fixture, int count, const QString &mode = u"ins
     state.queueTotal = count;
     state.queueIndex = 0;
     state.stopRequested = false;
+}
+
+// Shown, so that the list builds the cards in view.
+void show(QueuePage &page)
+{
+    page.resize(800, 700);
+    page.show();
 }
 
 void announce(test::UiFixture &fixture)
@@ -120,6 +127,7 @@ private Q_SLOTS:
         state.queueIndex = index;
         state.stopRequested = stopRequested;
         QueuePage page(state);
+        show(page);
         QCOMPARE(page.header()->titleLabel()->text(), title);
         QCOMPARE(page.header()->subtitleLabel()->text(), subtitle);
         QVERIFY(page.showsOverall());
@@ -195,6 +203,7 @@ private Q_SLOTS:
         entry.exitCode = exitCode;
         entry.statusText = u"Downloading https://example.com/setup.exe"_s;
         QueuePage page(fixture.state);
+        show(page);
         QueueCard *card = page.cards().value(0);
         QVERIFY(card);
         QCOMPARE(card->nameLabel()->text(), u"Program 0"_s);
@@ -276,7 +285,7 @@ private Q_SLOTS:
         page.resize(800, 500);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QScrollBar *scroll = page.cardScroll()->verticalScrollBar();
+        QScrollBar *scroll = page.cardList()->verticalScrollBar();
         QVERIFY(scroll->maximum() > 0);
         scroll->setValue(scroll->maximum() / 2);
         const int position = scroll->value();
@@ -286,7 +295,9 @@ private Q_SLOTS:
         QPointer<QueueCard> first = page.cards().first();
         QPointer<QueueCard> last = page.cards().last();
 
-        AppEntry &running = *state.queue[1];
+        // A program in view runs.
+        const int index = page.cardList()->indexOf(first) + 1;
+        AppEntry &running = *state.queue[index];
         running.status = InstallStatus::installing;
         for (int line = 0; line < 50; ++line) {
             running.statusText = u"line %1"_s.arg(line);
@@ -296,17 +307,60 @@ private Q_SLOTS:
                 test::UiFixture::settle();
         }
         test::UiFixture::settle();
-        QCOMPARE(page.cards()[1]->statusLine()->text(), u"line 49"_s);
-        QCOMPARE(page.cards()[1]->bar()->fraction(), std::optional(49 / 50.0));
+        auto *card = static_cast<QueueCard *>(page.cardList()->rowAt(index));
+        QCOMPARE(card->statusLine()->text(), u"line 49"_s);
+        QCOMPARE(card->bar()->fraction(), std::optional(49 / 50.0));
         QCOMPARE(page.cards().first(), first.data());
         QCOMPARE(page.cards().last(), last.data());
         QCOMPARE(scroll->value(), position);
         QCOMPARE(QApplication::focusWidget(), page.stopButton());
 
+        // Another run starts at the top, its cards bound to its own programs.
         startQueue(fixture, 2);
         announce(fixture);
-        QVERIFY(first.isNull());
+        QCOMPARE(scroll->value(), 0);
         QCOMPARE(page.cards().size(), 2);
+        QCOMPARE(page.cards()[1]->nameLabel()->text(), u"Program 1"_s);
+        QCOMPARE(page.cards()[1]->statusLine()->text(), u"ממתינה"_s);
+    }
+
+    // A long queue: cards only for the programs in view, each bound to its own entry as the
+    // list scrolls, and the running one followed live wherever it is.
+    void longQueueBuildsTheCardsInView()
+    {
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        startQueue(fixture, 200);
+        QueuePage page(state);
+        show(page);
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(page.cards().size() < 20);
+        QCOMPARE(page.cards().first()->nameLabel()->text(), u"Program 0"_s);
+
+        AppEntry &running = *state.queue[197];
+        running.status = InstallStatus::installing;
+        running.progress = 0.5;
+        running.statusText = u"half way"_s;
+        announce(fixture);
+        page.cardList()->ensureVisible(197);
+        QCoreApplication::processEvents();
+        QVERIFY(page.cardList()->createdRowCount() < 30);
+        auto *card = static_cast<QueueCard *>(page.cardList()->rowAt(197));
+        QVERIFY(card);
+        QCOMPARE(card->nameLabel()->text(), u"Program 197"_s);
+        QCOMPARE(card->statusLine()->text(), u"half way"_s);
+        QVERIFY(card->statusIcon()->showsRing());
+        QCOMPARE(card->pill()->text(), u"מתקינה 50%"_s);
+        auto *other = static_cast<QueueCard *>(page.cardList()->rowAt(196));
+        QCOMPARE(other->nameLabel()->text(), u"Program 196"_s);
+        QVERIFY(!other->statusIcon()->showsRing());
+        QVERIFY(!other->bar()->isVisibleTo(other));
+
+        running.statusText = u"almost"_s;
+        running.progress = 0.9;
+        announce(fixture);
+        QCOMPARE(card->statusLine()->text(), u"almost"_s);
+        QCOMPARE(card->bar()->fraction(), std::optional(0.9));
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "state/command_line.h"
 #include "ui/category_combo.h"
+#include "ui/on_demand_list.h"
 #include "ui/progress_line.h"
 #include "ui/search/result_card.h"
 #include "ui/search/search_page.h"
@@ -91,6 +92,13 @@ struct SearchFixture
     SearchValues values;
 };
 
+// Shown, so that the list builds the cards in view.
+void show(SearchPage &page)
+{
+    page.resize(900, 900);
+    page.show();
+}
+
 void typeQuery(SearchPage &page, const QString &query)
 {
     page.queryBox()->setText(query);
@@ -107,11 +115,11 @@ bool searchEnded(SearchPage &page)
     return QTest::qWaitFor([&page] { return !page.isSearching(); }, 20000);
 }
 
-QStringList sourcesOf(const QList<ResultCard *> &cards)
+QStringList sourcesOf(const QList<WingetPackage> &results)
 {
     QStringList sources;
-    for (const ResultCard *card : cards)
-        sources.append(card->package().source);
+    for (const WingetPackage &package : results)
+        sources.append(package.source);
     return sources;
 }
 
@@ -165,6 +173,7 @@ private Q_SLOTS:
         SearchFixture fixture;
         fixture.state.wingetFound = wingetFound;
         SearchPage page(fixture.state, fixture.values);
+        show(page);
         typeQuery(page, query);
         QCOMPARE(page.searchButton()->isEnabled(), wingetFound);
         pressEnter(page);
@@ -197,6 +206,7 @@ private Q_SLOTS:
         QFETCH(int, winget);
         SearchFixture fixture;
         SearchPage page(fixture.state, fixture.values);
+        show(page);
         pickSource(page, source);
         QCOMPARE(fixture.values.source, source);
         QCOMPARE(fixture.searchCalls(), QStringList()); // a choice does not search
@@ -214,8 +224,8 @@ private Q_SLOTS:
         QCOMPARE(sorted, calls);
         const QStringList expected
             = QStringList(store, u"msstore"_s) + QStringList(winget, u"winget"_s);
-        QCOMPARE(sourcesOf(page.resultCards()), expected);
-        QCOMPARE(fixture.values.results.size(), store + winget);
+        QCOMPARE(sourcesOf(fixture.values.results), expected);
+        QCOMPARE(page.resultList()->count(), store + winget);
         QCOMPARE(page.resultCards().first()->package().name,
                  store ? u"Tool Store 0"_s : u"Tool 0"_s);
         QCOMPARE(fixture.values.lastQuery, u"tool"_s);
@@ -245,6 +255,7 @@ private Q_SLOTS:
     {
         SearchFixture fixture;
         SearchPage page(fixture.state, fixture.values);
+        show(page);
         typeQuery(page, u"git"_s);
         pressEnter(page);
         QVERIFY(page.isSearching());
@@ -290,6 +301,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         SearchFixture fixture;
         SearchPage page(fixture.state, fixture.values);
+        show(page);
         CategoryCombo *combo = page.categoryChoice();
         QCOMPARE(combo->toolTip(), uitext::categoryComboTip);
         QCOMPARE(combo->shownCategoryId(), u"general"_s);
@@ -326,6 +338,7 @@ private Q_SLOTS:
         SearchFixture fixture;
         {
             SearchPage page(fixture.state, fixture.values);
+            show(page);
             pickSource(page, u"winget"_s);
             const int tools = page.categoryChoice()->findData(u"tools"_s);
             Q_EMIT page.categoryChoice()->activated(tools);
@@ -335,10 +348,11 @@ private Q_SLOTS:
             typeQuery(page, u"typed, not searched"_s);
         }
         SearchPage again(fixture.state, fixture.values);
+        show(again);
         QCOMPARE(again.queryBox()->text(), u"typed, not searched"_s);
         QCOMPARE(again.sourceCombo()->currentData().toString(), u"winget"_s);
         QCOMPARE(again.categoryChoice()->shownCategoryId(), u"tools"_s);
-        QCOMPARE(again.resultCards().size(), 11); // Tool 1 and Tool 10 … 19
+        QCOMPARE(again.resultList()->count(), 11); // Tool 1 and Tool 10 … 19
         QCOMPARE(again.resultCards().first()->package().id, u"Vendor.Tool1"_s);
         QVERIFY(!again.isSearching());
     }
@@ -348,6 +362,7 @@ private Q_SLOTS:
     {
         SearchFixture fixture(300);
         auto page = std::make_unique<SearchPage>(fixture.state, fixture.values);
+        show(*page);
         typeQuery(*page, u"git"_s);
         pressEnter(*page);
         QVERIFY(searchEnded(*page));
@@ -360,9 +375,10 @@ private Q_SLOTS:
         QCOMPARE(fixture.values.lastQuery, u"git"_s);
         QCOMPARE(fixture.values.results.size(), 2);
         SearchPage again(fixture.state, fixture.values);
+        show(again);
         QVERIFY(!again.isSearching());
         QVERIFY(again.searchButton()->isEnabled());
-        QCOMPARE(again.resultCards().size(), 2);
+        QCOMPARE(again.resultList()->count(), 2);
     }
 
     // Enter searches also while a search runs; each search stores its results as it ends, so
@@ -372,6 +388,7 @@ private Q_SLOTS:
     {
         SearchFixture fixture(600);
         SearchPage page(fixture.state, fixture.values);
+        show(page);
         QCOMPARE(page.emptyText(), uitext::searchPrompt);
         typeQuery(page, u"zzz"_s);
         pressEnter(page);
@@ -389,7 +406,7 @@ private Q_SLOTS:
         pressEnter(page);
         QVERIFY(page.isSearching());
         QVERIFY(!page.searchButton()->isEnabled());
-        QCOMPARE(page.resultCards().size(), 2); // the git results, under the running bar
+        QCOMPARE(page.resultList()->count(), 2); // the git results, under the running bar
 
         QTRY_COMPARE_WITH_TIMEOUT(fixture.summaries(), 4, 20000);
         // The first of the two to end cleared the flag already.
@@ -398,7 +415,7 @@ private Q_SLOTS:
         const QString last = fixture.state.logLines.last();
         const QString lastQuery = last.contains(u"\"tool\""_s) ? u"tool"_s : u"git store"_s;
         QCOMPARE(fixture.values.lastQuery, lastQuery);
-        QCOMPARE(page.resultCards().size(), lastQuery == u"tool" ? 65 : 1);
+        QCOMPARE(page.resultList()->count(), lastQuery == u"tool" ? 65 : 1);
     }
 
     // The command-line search waits for winget: the query box shows it only once winget is
@@ -446,6 +463,7 @@ private Q_SLOTS:
         Q_EMIT state.changed();
         test::UiFixture::settle();
         SearchPage again(state, fixture.values);
+        show(again);
         test::UiFixture::settle();
         QVERIFY(searchEnded(again));
         QCOMPARE(fixture.summaries(), searches);

@@ -44,9 +44,11 @@ QueueCard::QueueCard(QWidget *parent)
     setObjectName(u"queueCard"_s);
     m_name->setObjectName(u"queueCardName"_s);
     m_name->setDirectionByContent(true);
+    m_name->setAlignToInterface(true);
     m_name->setElided(true);
     m_status->setObjectName(u"queueCardStatus"_s);
     m_status->setDirectionByContent(true);
+    m_status->setAlignToInterface(true);
     m_status->setPixelFont(kCaptionSize);
     m_status->setSecondary(true);
     m_status->setElided(true);
@@ -75,8 +77,12 @@ QueueCard::QueueCard(QWidget *parent)
     column->setSpacing(8);
     column->addLayout(row);
     column->addWidget(m_bar);
+    QSizePolicy barPolicy = m_bar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(barPolicy);
     setShown(m_exitCode, false);
     setShown(m_bar, false);
+    setFixedHeight(kHeight);
 }
 
 void QueueCard::refresh(const AppEntry &entry, const QString &queueMode)

@@ -20,6 +20,10 @@ class QueueCard : public QWidget
     Q_OBJECT
 
 public:
+    // The height of every card, the running program's bar included (the space stays when the
+    // bar is hidden, so that all rows of the list are equally tall).
+    static constexpr int kHeight = 76;
+
     explicit QueueCard(QWidget *parent = nullptr);
 
     // The card shows `entry` (owned by AppState) in the queue mode `queueMode`.

@@ -1,6 +1,7 @@
 #include "ui/queue/queue_page.h"
 
 #include "state/app_state.h"
+#include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/progress_line.h"
 #include "ui/queue/queue_card.h"
@@ -13,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,8 +42,6 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
     , m_overallText(new TextLabel)
     , m_area(new QStackedWidget)
     , m_hint(new TextLabel(uitext::queueEmptyHint))
-    , m_scroll(new QScrollArea)
-    , m_cardList(new QWidget)
 {
     setObjectName(u"queuePage"_s);
     m_stop->setObjectName(u"queueStopButton"_s);
@@ -65,18 +63,16 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
     m_hint->setSecondary(true);
     m_hint->setAlignment(Qt::AlignCenter);
 
-    m_scroll->setObjectName(u"queueScroll"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cardList->setObjectName(u"queueList"_s);
-    auto *cards = new QVBoxLayout(m_cardList);
-    cards->setContentsMargins(28, 0, 28, 20);
-    cards->setSpacing(6);
-    cards->addStretch(1);
-    m_scroll->setWidget(m_cardList);
+    m_list = new OnDemandList(
+        QueueCard::kHeight, [] { return new QueueCard; },
+        [this](QWidget *row, int index) {
+            static_cast<QueueCard *>(row)->refresh(*m_state.queue[index], m_state.queueMode);
+        });
+    m_list->setObjectName(u"queueList"_s);
+    m_list->setRowSpacing(6);
+    m_list->setListMargins(QMargins(28, 0, 28, 20));
     m_area->addWidget(m_hint);
-    m_area->addWidget(m_scroll);
+    m_area->addWidget(m_list);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +96,7 @@ void QueuePage::refresh()
         setText(m_overallText,
                 QString::number(m_state.queueIndex) + u"/"_s + QString::number(total));
     }
-    m_area->setCurrentWidget(empty ? static_cast<QWidget *>(m_hint) : m_scroll);
+    m_area->setCurrentWidget(empty ? static_cast<QWidget *>(m_hint) : m_list);
     refreshCards();
 }
 
@@ -136,15 +132,10 @@ void QueuePage::refreshCards()
     for (const auto &entry : std::as_const(m_state.queue))
         queue.append(entry.get());
     if (queue != m_shownQueue) {
-        auto *layout = static_cast<QVBoxLayout *>(m_cardList->layout());
-        qDeleteAll(cards());
-        for (int i = 0; i < queue.size(); ++i)
-            layout->insertWidget(i, new QueueCard);
+        m_list->setCount(0); // another run: its first program at the top
         m_shownQueue = queue;
     }
-    const QList<QueueCard *> shown = cards();
-    for (int i = 0; i < shown.size(); ++i)
-        shown[i]->refresh(*m_state.queue[i], m_state.queueMode);
+    m_list->setCount(int(queue.size()));
 }
 
 bool QueuePage::showsOverall() const
@@ -159,7 +150,10 @@ QString QueuePage::hintText() const
 
 QList<QueueCard *> QueuePage::cards() const
 {
-    return m_cardList->findChildren<QueueCard *>(Qt::FindDirectChildrenOnly);
+    QList<QueueCard *> cards;
+    for (QWidget *row : m_list->liveRows())
+        cards.append(static_cast<QueueCard *>(row));
+    return cards;
 }
 
 } // namespace tolvane

@@ -5,13 +5,13 @@
 #include <memory>
 
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 
 namespace tolvane {
 
 struct AppEntry;
 class AppState;
+class OnDemandList;
 class PageHeader2;
 class ProgressLine;
 class QueueCard;
@@ -19,9 +19,9 @@ class TextLabel;
 
 // The queue page: the current or last queue run as AppState has it. The header tells the mode
 // and how far the run is (or how it ended) and offers to stop after the current program; under
-// it the overall bar with the processed count, then one card per program in queue order. Keeps
-// nothing of its own: each refresh reads AppState, and cards are made again only when the
-// queue is another list of programs.
+// it the overall bar with the processed count, then one card per program in queue order, built
+// only while in view. Keeps nothing of its own: each refresh reads AppState and touches only
+// what changed; the list keeps its scroll position unless another run begins.
 class QueuePage : public QWidget
 {
     Q_OBJECT
@@ -38,8 +38,9 @@ public:
     bool showsOverall() const;
     // The hint shown for an empty queue; empty while the cards are shown.
     QString hintText() const;
+    // The cards in view (the list builds them only there), in queue order.
     QList<QueueCard *> cards() const;
-    QScrollArea *cardScroll() const { return m_scroll; }
+    OnDemandList *cardList() const { return m_list; }
 
 private:
     void refreshHeader();
@@ -53,9 +54,8 @@ private:
     TextLabel *m_overallText;
     QStackedWidget *m_area;
     TextLabel *m_hint;
-    QScrollArea *m_scroll;
-    QWidget *m_cardList;
-    QList<AppEntry *> m_shownQueue; // the entries the cards were made for, in order
+    OnDemandList *m_list;
+    QList<AppEntry *> m_shownQueue; // the entries of the run shown, in order
 };
 
 } // namespace tolvane

@@ -39,8 +39,8 @@ QString resultDetail(const WingetPackage &package)
     return package.id + uitext::versionSeparator + package.version;
 }
 
-ResultCard::ResultCard(AppState &state, WingetPackage package,
-                       std::function<void(const WingetPackage &)> onAdd, QWidget *parent)
+ResultCard::ResultCard(AppState &state, std::function<void(const WingetPackage &)> onAdd,
+                       QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_onAdd(std::move(onAdd))
@@ -53,9 +53,11 @@ ResultCard::ResultCard(AppState &state, WingetPackage package,
     setObjectName(u"resultCard"_s);
     m_name->setObjectName(u"resultName"_s);
     m_name->setDirectionByContent(true);
+    m_name->setAlignToInterface(true);
     m_name->setElided(true);
     m_detail->setObjectName(u"resultDetail"_s);
     m_detail->setTextDirection(Qt::LeftToRight);
+    m_detail->setAlignToInterface(true);
     m_detail->setPixelFont(kCaptionSize);
     m_detail->setSecondary(true);
     m_detail->setElided(true);
@@ -88,17 +90,20 @@ ResultCard::ResultCard(AppState &state, WingetPackage package,
     row->addLayout(text, 1);
     row->addWidget(m_source, 0, Qt::AlignVCenter);
     row->addWidget(slotHolder);
-
-    setPackage(package);
+    setFixedHeight(kHeight);
 }
 
 void ResultCard::setPackage(const WingetPackage &package)
 {
-    m_package = package;
-    m_avatar->setText(package.name);
-    m_name->setText(package.name);
-    m_detail->setText(resultDetail(package));
-    setSourcePill(m_source, package.source);
+    if (!m_buttonSet || package.id != m_package.id || package.name != m_package.name
+        || package.version != m_package.version || package.source != m_package.source) {
+        m_package = package;
+        m_avatar->setText(package.name);
+        m_name->setText(package.name);
+        m_detail->setText(resultDetail(package));
+        setSourcePill(m_source, package.source);
+        m_buttonSet = false; // another package: its button is set afresh
+    }
     refresh();
 }
 

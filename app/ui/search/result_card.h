@@ -22,11 +22,16 @@ class ResultCard : public QWidget
     Q_OBJECT
 
 public:
-    ResultCard(AppState &state, WingetPackage package,
-               std::function<void(const WingetPackage &)> onAdd, QWidget *parent = nullptr);
+    // The height of every card (the list's rows are equally tall).
+    static constexpr int kHeight = 64;
+
+    // `onAdd` is called with the package shown when its button is pressed.
+    ResultCard(AppState &state, std::function<void(const WingetPackage &)> onAdd,
+               QWidget *parent = nullptr);
 
     const WingetPackage &package() const { return m_package; }
-    // Shows the package, or another one in place of it.
+    // Shows `package` (a card is reused for another result as the list scrolls); what did not
+    // change is left alone. Reads the list state again.
     void setPackage(const WingetPackage &package);
     // Reads from AppState whether the package is in the list.
     void refresh();

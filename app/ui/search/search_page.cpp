@@ -4,6 +4,7 @@
 #include "state/command_line.h"
 #include "ui/category_combo.h"
 #include "ui/glyph.h"
+#include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/progress_line.h"
 #include "ui/search/result_card.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -86,8 +86,6 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     , m_searchButton(new QPushButton(uitext::searchButton))
     , m_busy(new ProgressLine(4.5))
     , m_area(new QStackedWidget)
-    , m_scroll(new QScrollArea)
-    , m_cardList(new QWidget)
     , m_emptyText(new TextLabel)
 {
     setObjectName(u"searchPage"_s);
@@ -127,17 +125,20 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     busyHolder->setFixedHeight(8 + m_busy->height());
     busyHolder->setLayout(busyRow);
 
-    m_scroll->setObjectName(u"resultScroll"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cardList->setObjectName(u"resultList"_s);
-    auto *cards = new QVBoxLayout(m_cardList);
-    cards->setContentsMargins(28, 0, 28, 20);
-    cards->setSpacing(6);
-    cards->addStretch(1);
-    m_scroll->setWidget(m_cardList);
-    m_area->addWidget(m_scroll);
+    // Cards only for the results in view; the page's refresh rebinds them.
+    m_list = new OnDemandList(
+        ResultCard::kHeight,
+        [this] {
+            return new ResultCard(m_state,
+                                  [this](const WingetPackage &chosen) { addResult(chosen); });
+        },
+        [this](QWidget *row, int index) {
+            static_cast<ResultCard *>(row)->setPackage(m_values.results[index]);
+        });
+    m_list->setObjectName(u"resultList"_s);
+    m_list->setRowSpacing(6);
+    m_list->setListMargins(QMargins(28, 0, 28, 20));
+    m_area->addWidget(m_list);
     m_area->addWidget(emptyState(m_emptyText));
 
     auto *page = new QVBoxLayout(this);
@@ -151,7 +152,6 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     page->addWidget(m_area, 1);
 
     new StateObserver(state, this, [this] { refresh(); });
-    showResults();
     refresh();
 }
 
@@ -160,10 +160,9 @@ void SearchPage::refresh()
     takePendingSearch();
     m_searchButton->setEnabled(!m_searching && m_state.wingetFound);
     setShown(m_busy, m_searching);
-    for (ResultCard *card : resultCards())
-        card->refresh();
+    m_list->setCount(int(m_values.results.size()));
     if (!m_values.results.isEmpty()) {
-        m_area->setCurrentWidget(m_scroll);
+        m_area->setCurrentWidget(m_list);
         m_emptyText->clear();
         return;
     }
@@ -212,7 +211,7 @@ QCoro::Task<> SearchPage::runSearch()
     m_values.results = std::move(results);
     m_values.lastQuery = query;
     m_searching = false;
-    showResults();
+    m_list->setCount(0); // the new results start at the top
     refresh();
 }
 
@@ -227,18 +226,6 @@ QCoro::Task<> SearchPage::addResult(WingetPackage package)
         refresh();
 }
 
-void SearchPage::showResults()
-{
-    auto *cards = static_cast<QVBoxLayout *>(m_cardList->layout());
-    qDeleteAll(resultCards());
-    int index = 0;
-    for (const WingetPackage &package : std::as_const(m_values.results)) {
-        auto *card = new ResultCard(m_state, package,
-                                    [this](const WingetPackage &chosen) { addResult(chosen); });
-        cards->insertWidget(index++, card);
-    }
-}
-
 QString SearchPage::emptyText() const
 {
     return m_area->currentIndex() == 1 ? m_emptyText->text() : QString();
@@ -246,7 +233,10 @@ QString SearchPage::emptyText() const
 
 QList<ResultCard *> SearchPage::resultCards() const
 {
-    return m_cardList->findChildren<ResultCard *>(Qt::FindDirectChildrenOnly);
+    QList<ResultCard *> cards;
+    for (QWidget *row : m_list->liveRows())
+        cards.append(static_cast<ResultCard *>(row));
+    return cards;
 }
 
 } // namespace tolvane

@@ -8,13 +8,13 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 
 namespace tolvane {
 
 class AppState;
 class CategoryCombo;
+class OnDemandList;
 class ProgressLine;
 class ResultCard;
 class TextLabel;
@@ -46,14 +46,14 @@ public:
     ProgressLine *busyBar() const { return m_busy; }
     // The centred text shown instead of results; empty while results are shown.
     QString emptyText() const;
+    // The cards in view (the list builds them only there), in result order.
     QList<ResultCard *> resultCards() const;
-    QScrollArea *resultScroll() const { return m_scroll; }
+    OnDemandList *resultList() const { return m_list; }
 
 private:
     QCoro::Task<> runSearch();
     QCoro::Task<> addResult(WingetPackage package);
     void takePendingSearch();
-    void showResults();
 
     AppState &m_state;
     SearchValues &m_values;
@@ -65,8 +65,7 @@ private:
     QPushButton *m_searchButton;
     ProgressLine *m_busy;
     QStackedWidget *m_area;
-    QScrollArea *m_scroll;
-    QWidget *m_cardList;
+    OnDemandList *m_list;
     TextLabel *m_emptyText;
 };
 
