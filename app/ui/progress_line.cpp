@@ -9,8 +9,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr int kPhases = 60;          // one sweep of the running segment, in steps
-constexpr int kStepMs = 33;          // about 30 steps a second
 constexpr double kSegmentPart = 0.3; // the running segment's share of the width
 
 } // namespace
@@ -39,42 +37,48 @@ QSize ProgressLine::sizeHint() const
     return {100, qCeil(m_thickness)};
 }
 
-void ProgressLine::paintEvent(QPaintEvent *)
+void paintProgressLine(QPainter &painter, const QRectF &track, std::optional<double> fraction,
+                       int phase, Qt::LayoutDirection direction)
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF track(0, (height() - m_thickness) / 2, width(), m_thickness);
-    const qreal radius = m_thickness / 2;
+    const qreal radius = track.height() / 2;
     painter.setBrush(theme().divider);
     painter.drawRoundedRect(track, radius, radius);
 
-    // Positions along the bar are measured from the start side of the interface.
+    // Positions along the bar are measured from the start side.
     qreal from = 0;
     qreal to = 0;
-    if (m_fraction) {
-        to = track.width() * *m_fraction;
+    if (fraction) {
+        to = track.width() * *fraction;
     } else {
         const qreal segment = track.width() * kSegmentPart;
         const qreal travel = track.width() + segment;
-        to = travel * m_phase / kPhases;
+        to = travel * phase / kProgressLinePhases;
         from = qMax<qreal>(0, to - segment);
         to = qMin(to, track.width());
     }
     if (to <= from)
         return;
-    QRectF fill(from, track.top(), to - from, track.height());
-    if (layoutDirection() == Qt::RightToLeft)
+    QRectF fill(track.left() + from, track.top(), to - from, track.height());
+    if (direction == Qt::RightToLeft)
         fill.moveRight(track.right() - from);
     painter.setBrush(theme().accent);
     painter.drawRoundedRect(fill, radius, radius);
+}
+
+void ProgressLine::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF track(0, (height() - m_thickness) / 2, width(), m_thickness);
+    paintProgressLine(painter, track, m_fraction, m_phase, layoutDirection());
 }
 
 void ProgressLine::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
-    m_phase = (m_phase + 1) % kPhases;
+    m_phase = (m_phase + 1) % kProgressLinePhases;
     update();
 }
 
@@ -91,7 +95,7 @@ void ProgressLine::hideEvent(QHideEvent *)
 void ProgressLine::updateTimer()
 {
     if (isIndeterminate() && isVisible())
-        m_timer.start(kStepMs, this);
+        m_timer.start(kProgressLineStepMs, this);
     else
         m_timer.stop();
 }

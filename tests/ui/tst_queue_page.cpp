@@ -206,18 +206,18 @@ private Q_SLOTS:
         show(page);
         QueueCard *card = page.cards().value(0);
         QVERIFY(card);
-        QCOMPARE(card->nameLabel()->text(), u"Program 0"_s);
-        QCOMPARE(card->statusLine()->text(), entry.statusText);
-        QCOMPARE(card->statusIcon()->showsRing(), glyph == 0);
+        QCOMPARE(card->name(), u"Program 0"_s);
+        QCOMPARE(card->statusText(), entry.statusText);
+        QCOMPARE(card->showsRing(), glyph == 0);
         if (glyph)
-            QCOMPARE(int(*card->statusIcon()->shownGlyph()), glyph);
+            QCOMPARE(int(*card->shownGlyph()), glyph);
         QCOMPARE(card->pill()->text(), pill);
-        QCOMPARE(card->exitCodeLabel()->isVisibleTo(card), !exitText.isEmpty());
+        QCOMPARE(!card->exitCodeText().isEmpty(), !exitText.isEmpty());
         if (!exitText.isEmpty())
-            QCOMPARE(card->exitCodeLabel()->text(), exitText);
-        QCOMPARE(card->bar()->isVisibleTo(card), bar >= 0);
+            QCOMPARE(card->exitCodeText(), exitText);
+        QCOMPARE(card->showsBar(), bar >= 0);
         if (bar >= 0)
-            QCOMPARE(card->bar()->isIndeterminate(), bar == 0);
+            QCOMPARE(card->barFraction() == std::nullopt, bar == 0);
     }
 
     void statusIconColours()
@@ -241,11 +241,11 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         const QList<QueueCard *> cards = page.cards();
-        QCOMPARE(cards[0]->nameLabel()->textDirection(), Qt::RightToLeft);
-        QCOMPARE(cards[1]->nameLabel()->textDirection(), Qt::LeftToRight);
+        QCOMPARE(cards[0]->nameDirection(), Qt::RightToLeft);
+        QCOMPARE(cards[1]->nameDirection(), Qt::LeftToRight);
         page.resize(420, 500);
         QTest::qWait(20);
-        const QString shown = cards[1]->statusLine()->shownText();
+        const QString shown = cards[1]->shownStatusText();
         QVERIFY2(shown.size() < 90 && shown.endsWith(u'…'), qPrintable(shown));
     }
 
@@ -308,8 +308,8 @@ private Q_SLOTS:
         }
         test::UiFixture::settle();
         auto *card = static_cast<QueueCard *>(page.cardList()->rowAt(index));
-        QCOMPARE(card->statusLine()->text(), u"line 49"_s);
-        QCOMPARE(card->bar()->fraction(), std::optional(49 / 50.0));
+        QCOMPARE(card->statusText(), u"line 49"_s);
+        QCOMPARE(card->barFraction(), std::optional(49 / 50.0));
         QCOMPARE(page.cards().first(), first.data());
         QCOMPARE(page.cards().last(), last.data());
         QCOMPARE(scroll->value(), position);
@@ -320,8 +320,8 @@ private Q_SLOTS:
         announce(fixture);
         QCOMPARE(scroll->value(), 0);
         QCOMPARE(page.cards().size(), 2);
-        QCOMPARE(page.cards()[1]->nameLabel()->text(), u"Program 1"_s);
-        QCOMPARE(page.cards()[1]->statusLine()->text(), u"ממתינה"_s);
+        QCOMPARE(page.cards()[1]->name(), u"Program 1"_s);
+        QCOMPARE(page.cards()[1]->statusText(), u"ממתינה"_s);
     }
 
     // A long queue: cards only for the programs in view, each bound to its own entry as the
@@ -335,7 +335,7 @@ private Q_SLOTS:
         show(page);
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QVERIFY(page.cards().size() < 20);
-        QCOMPARE(page.cards().first()->nameLabel()->text(), u"Program 0"_s);
+        QCOMPARE(page.cards().first()->name(), u"Program 0"_s);
 
         AppEntry &running = *state.queue[197];
         running.status = InstallStatus::installing;
@@ -347,20 +347,20 @@ private Q_SLOTS:
         QVERIFY(page.cardList()->createdRowCount() < 30);
         auto *card = static_cast<QueueCard *>(page.cardList()->rowAt(197));
         QVERIFY(card);
-        QCOMPARE(card->nameLabel()->text(), u"Program 197"_s);
-        QCOMPARE(card->statusLine()->text(), u"half way"_s);
-        QVERIFY(card->statusIcon()->showsRing());
+        QCOMPARE(card->name(), u"Program 197"_s);
+        QCOMPARE(card->statusText(), u"half way"_s);
+        QVERIFY(card->showsRing());
         QCOMPARE(card->pill()->text(), u"מתקינה 50%"_s);
         auto *other = static_cast<QueueCard *>(page.cardList()->rowAt(196));
-        QCOMPARE(other->nameLabel()->text(), u"Program 196"_s);
-        QVERIFY(!other->statusIcon()->showsRing());
-        QVERIFY(!other->bar()->isVisibleTo(other));
+        QCOMPARE(other->name(), u"Program 196"_s);
+        QVERIFY(!other->showsRing());
+        QVERIFY(!other->showsBar());
 
         running.statusText = u"almost"_s;
         running.progress = 0.9;
         announce(fixture);
-        QCOMPARE(card->statusLine()->text(), u"almost"_s);
-        QCOMPARE(card->bar()->fraction(), std::optional(0.9));
+        QCOMPARE(card->statusText(), u"almost"_s);
+        QCOMPARE(card->barFraction(), std::optional(0.9));
     }
 };
 

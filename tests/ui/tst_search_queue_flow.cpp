@@ -15,7 +15,6 @@
 #include "ui/progress_line.h"
 #include "ui/queue/queue_card.h"
 #include "ui/queue/queue_page.h"
-#include "ui/queue/status_icon.h"
 #include "ui/queue_status_pill.h"
 #include "ui/search/result_card.h"
 #include "ui/search/search_page.h"
@@ -167,10 +166,10 @@ private Q_SLOTS:
             const QList<QueueCard *> cards = queue->cards();
             if (cards.size() == 1) {
                 QueueCard *shown = cards.first();
-                ring = ring || shown->statusIcon()->showsRing();
+                ring = ring || shown->showsRing();
                 percent = percent || shown->pill()->text().contains(u'%');
-                bar = bar || (shown->bar()->isVisibleTo(shown) && !shown->bar()->isIndeterminate());
-                lines.insert(shown->statusLine()->text());
+                bar = bar || (shown->showsBar() && shown->barFraction().has_value());
+                lines.insert(shown->statusText());
             }
             return !state.queueRunning && !queue->cards().isEmpty();
         }));
@@ -180,10 +179,10 @@ private Q_SLOTS:
         QVERIFY2(lines.size() > 3, qPrintable(QStringList(lines.values()).join(u" | "_s)));
         QTest::qWait(20);
         QueueCard *done = queue->cards().first();
-        QCOMPARE(done->statusIcon()->shownGlyph(), std::optional<Glyph>(0xEC61));
+        QCOMPARE(done->shownGlyph(), std::optional<Glyph>(0xEC61));
         QCOMPARE(done->pill()->text(), u"הושלמה"_s);
-        QCOMPARE(done->exitCodeLabel()->text(), u"קוד יציאה: 0"_s);
-        QVERIFY(!done->bar()->isVisibleTo(done));
+        QCOMPARE(done->exitCodeText(), u"קוד יציאה: 0"_s);
+        QVERIFY(!done->showsBar());
         QCOMPARE(queue->header()->subtitleLabel()->text(), u"הסתיים: 1 הצליחו, 0 נכשלו"_s);
         QCOMPARE(queue->overallText()->text(), u"1/1"_s);
 
@@ -214,9 +213,8 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) {
             const bool skipped = i >= 2;
             QCOMPARE(cards[i]->pill()->text(), skipped ? u"דולגה"_s : u"הושלמה"_s);
-            QCOMPARE(cards[i]->statusIcon()->shownGlyph(),
-                     std::optional<Glyph>(skipped ? 0xECE4 : 0xEC61));
-            QCOMPARE(cards[i]->exitCodeLabel()->isVisibleTo(cards[i]), !skipped);
+            QCOMPARE(cards[i]->shownGlyph(), std::optional<Glyph>(skipped ? 0xECE4 : 0xEC61));
+            QCOMPARE(!cards[i]->exitCodeText().isEmpty(), !skipped);
         }
         QVERIFY(!queue->stopButton()->isVisibleTo(queue));
 
