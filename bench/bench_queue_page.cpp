@@ -1,6 +1,7 @@
 // The queue page under load, in the window as the program shows it (offscreen):
 // - queuePageOpens: a page of a 200-program queue against a plain QListView of 200 names, each
-//   built, laid out and painted once ("ratio": page / list view, the median of paired runs);
+//   built, laid out and painted once ("ratio": page / list view in wall time, "cpu_ratio" in
+//   the UI thread's processor time, each the median of paired runs);
 // - progressAnnouncement: one progress report of the running program of a 200-program queue,
 //   from the announcement to the repainted window (median per announcement);
 // - streamedInstallCpu: an install run that prints 1,000 lines a second for 3 seconds; the
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <vector>
@@ -66,19 +69,34 @@ std::unique_ptr<AppState> queuedState(int count)
     return state;
 }
 
+// The UI thread's processor time: what the work costs, whatever else the machine runs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct OpenCost
+{
+    double wallMs;
+    double cpuMs;
+};
+
 // Built, laid out and painted once.
 template<typename Widget>
-double openMs(const std::function<Widget *()> &make, std::vector<std::unique_ptr<QWidget>> &keep)
+OpenCost open(const std::function<Widget *()> &make, std::vector<std::unique_ptr<QWidget>> &keep)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = threadCpuMs();
     Widget *widget = make();
     widget->resize(kPageSize);
     widget->show();
     widget->repaint();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const OpenCost cost{double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
     keep.emplace_back(widget);
-    return ms;
+    return cost;
 }
 
 void queuePageOpens(benchmark::State &bench)
@@ -97,25 +115,34 @@ void queuePageOpens(benchmark::State &bench)
         return new QueuePage(*state);
     };
 
-    std::vector<double> plain, page, ratios;
+    std::vector<double> plainWall, pageWall, wallRatios, plainCpu, pageCpu, cpuRatios;
     for (auto _ : bench) {
         std::vector<std::unique_ptr<QWidget>> keep; // destroyed outside the timing
         // In turns, so that neither always runs second.
-        if (plain.size() % 2 == 0) {
-            plain.push_back(openMs(listView, keep));
-            page.push_back(openMs(queuePage, keep));
+        OpenCost plain{}, page{};
+        if (plainWall.size() % 2 == 0) {
+            plain = open(listView, keep);
+            page = open(queuePage, keep);
         } else {
-            page.push_back(openMs(queuePage, keep));
-            plain.push_back(openMs(listView, keep));
+            page = open(queuePage, keep);
+            plain = open(listView, keep);
         }
-        ratios.push_back(page.back() / plain.back());
-        bench.SetIterationTime(page.back() / 1000);
+        plainWall.push_back(plain.wallMs);
+        pageWall.push_back(page.wallMs);
+        wallRatios.push_back(page.wallMs / plain.wallMs);
+        plainCpu.push_back(plain.cpuMs);
+        pageCpu.push_back(page.cpuMs);
+        cpuRatios.push_back(page.cpuMs / plain.cpuMs);
+        bench.SetIterationTime(page.wallMs / 1000);
         keep.clear();
         QCoreApplication::processEvents();
     }
-    bench.counters["list_view_ms"] = median(plain);
-    bench.counters["queue_page_ms"] = median(page);
-    bench.counters["ratio"] = median(ratios);
+    bench.counters["list_view_ms"] = median(plainWall);
+    bench.counters["queue_page_ms"] = median(pageWall);
+    bench.counters["ratio"] = median(wallRatios);
+    bench.counters["list_view_cpu_ms"] = median(plainCpu);
+    bench.counters["queue_page_cpu_ms"] = median(pageCpu);
+    bench.counters["cpu_ratio"] = median(cpuRatios);
 }
 BENCHMARK(queuePageOpens)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -218,8 +245,7 @@ void streamedInstallCpu(benchmark::State &bench)
               QTimer::singleShot(150, [&] {
                   auto *page = qobject_cast<QueuePage *>(window.shell()->currentPage());
                   const QList<QueueCard *> cards = page ? page->cards() : QList<QueueCard *>();
-                  lastShown = lastShown && !cards.isEmpty()
-                              && cards.first()->statusLine()->text() == last;
+                  lastShown = lastShown && !cards.isEmpty() && cards.first()->statusText() == last;
               });
           });
     for (auto _ : bench) {
