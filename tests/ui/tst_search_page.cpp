@@ -408,8 +408,14 @@ private Q_SLOTS:
         QVERIFY(!page.searchButton()->isEnabled());
         QCOMPARE(page.resultList()->count(), 2); // the git results, under the running bar
 
+        // The first of the two to end clears the flag while the other still runs.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.summaries() >= 3, 20000);
+        test::UiFixture::settle();
+        if (fixture.summaries() == 3) {
+            QVERIFY(!page.isSearching());
+            QVERIFY(page.searchButton()->isEnabled());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(fixture.summaries(), 4, 20000);
-        // The first of the two to end cleared the flag already.
         QVERIFY(!page.isSearching());
         test::UiFixture::settle();
         const QString last = fixture.state.logLines.last();
