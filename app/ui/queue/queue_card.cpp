@@ -70,26 +70,34 @@ QueueCard::QueueCard(QWidget *parent)
 
 void QueueCard::refresh(const AppEntry &entry, const QString &queueMode)
 {
-    const QString exitCode
-        = entry.exitCode ? uitext::exitCodePrefix + QString::number(*entry.exitCode) : QString();
-    const bool placesChange = exitCode != m_exitCode;
-    const bool changed = placesChange || entry.status != m_status || entry.name != m_name
-                         || entry.statusText != m_statusText || entry.progress != m_progress;
     m_avatar->setText(entry.name);
     const QSize pillSize = m_pill->sizeHint();
     const bool pillShown = m_pill->isVisibleTo(this);
     m_pill->setEntry(entry, queueMode);
-    if (!changed && !placesChange && pillSize == m_pill->sizeHint()
-        && pillShown == m_pill->isVisibleTo(this))
-        return;
+    const QString exitCode
+        = entry.exitCode ? uitext::exitCodePrefix + QString::number(*entry.exitCode) : QString();
+    // While a program streams, only its status line and its bar change: only they are
+    // repainted.
+    const bool whole = exitCode != m_exitCode || entry.status != m_status || entry.name != m_name
+                       || pillSize != m_pill->sizeHint() || pillShown != m_pill->isVisibleTo(this);
+    const bool line = entry.statusText != m_statusText;
+    const bool bar = entry.progress != m_progress;
     m_name = entry.name;
     m_statusText = entry.statusText;
     m_exitCode = exitCode;
     m_status = entry.status;
     m_progress = entry.progress;
-    placeChildren();
-    updateTimer();
-    update();
+    if (whole) {
+        placeChildren();
+        updateTimer();
+        update();
+        return;
+    }
+    const Parts at = parts();
+    if (line)
+        update(visual(at.text, width(), layoutDirection()));
+    if (bar)
+        update(visual(at.bar, width(), layoutDirection()));
 }
 
 std::optional<Glyph> QueueCard::shownGlyph() const
