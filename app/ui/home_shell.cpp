@@ -8,8 +8,9 @@
 #include "ui/manage_categories_dialog.h"
 #include "ui/nav_entry.h"
 #include "ui/page_header.h"
-#include "ui/placeholder_page.h"
 #include "ui/programs/apps_page.h"
+#include "ui/queue/queue_page.h"
+#include "ui/search/search_page.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
@@ -305,12 +306,14 @@ void HomeShell::showSelectedPage()
     // Only the selected page exists: the one left is discarded with all it held.
     delete m_page;
     m_pageIdentity = identity;
-    if (m_selectedPage == 0)
-        m_page = new AppsPage(m_state, m_selectedCategory);
+    if (m_selectedPage == 1)
+        m_page = new SearchPage(m_state);
+    else if (m_selectedPage == 2)
+        m_page = new QueuePage(m_state);
     else if (m_selectedPage == 3)
         m_page = new LogPage(m_state);
     else
-        m_page = new PlaceholderPage(m_state, m_selectedPage, m_selectedCategory);
+        m_page = new AppsPage(m_state, m_selectedCategory);
     addStartupErrorBar(m_state, m_page);
     m_pageHolder->addWidget(m_page);
 }

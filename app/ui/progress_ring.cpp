@@ -14,29 +14,34 @@ ProgressRing::ProgressRing(int size, QWidget *parent)
     setFixedSize(size, size);
 }
 
+void paintRing(QPainter &painter, const QRectF &rect, int angle)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal pen = qMax(1.5, rect.width() / 8.0);
+    const QRectF ring = rect.adjusted(pen / 2 + 0.5, pen / 2 + 0.5, -pen / 2 - 0.5, -pen / 2 - 0.5);
+    painter.setPen(QPen(theme().accent, pen, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(ring, -angle * 16, 100 * 16);
+}
+
 void ProgressRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = qMax(1.5, m_size / 8.0);
-    const QRectF ring
-        = QRectF(rect()).adjusted(pen / 2 + 0.5, pen / 2 + 0.5, -pen / 2 - 0.5, -pen / 2 - 0.5);
-    painter.setPen(QPen(theme().accent, pen, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -m_angle * 16, 100 * 16);
+    paintRing(painter, QRectF(rect()), m_angle);
 }
 
 void ProgressRing::timerEvent(QTimerEvent *event)
 {
     if (event->timerId() != m_timer.timerId())
         return QWidget::timerEvent(event);
-    m_angle = (m_angle + 12) % 360;
+    m_angle = (m_angle + kRingStepDegrees) % 360;
     update();
 }
 
 // The ring turns only while it can be seen, so that a hidden one costs nothing.
 void ProgressRing::showEvent(QShowEvent *)
 {
-    m_timer.start(33, this);
+    m_timer.start(kRingStepMs, this);
 }
 
 void ProgressRing::hideEvent(QHideEvent *)

@@ -66,5 +66,7 @@ inline const QString generalQuoted = u"\"כללי\""_s;
 inline const QString nothingRemoved = u". שום תוכנה לא תוסר מהמחשב."_s;
 inline const QString categoryEmpty = u"הקטגוריה ריקה."_s;
 inline const QString deleteButton = u"מחק"_s;
+// The stop button of the install bar and of the queue page
+inline const QString stopAfterCurrent = u"עצור אחרי הנוכחית"_s;
 
 } // namespace tolvane::uitext

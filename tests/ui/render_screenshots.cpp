@@ -2,6 +2,7 @@
 // (scripts/screenshots). Runs offscreen on a simulated machine; the state is the demo machine's
 // after start-up, with a few fields set by hand for the states that start-up alone never shows.
 #include "await_task.h"
+#include "render_search_queue.h"
 #include "sim_machine.h"
 
 #include "state/app_state.h"
@@ -170,7 +171,7 @@ void renderProgramsPage(AppState &state, const QString &theme)
     }
 }
 
-void renderTheme(AppState &state, const QString &theme)
+void renderTheme(AppState &state, test::SimMachine &machine, const QString &theme)
 {
     renderProgramsPage(state, theme);
     const char *pageNames[] = {"apps", "search", "queue", "log"};
@@ -247,6 +248,7 @@ void renderTheme(AppState &state, const QString &theme)
         state.queueRunning = false;
         state.startupError.reset();
     }
+    renderSearchAndQueue(state, machine, theme, save);
 }
 
 } // namespace
@@ -279,8 +281,8 @@ int main(int argc, char *argv[])
     test::awaitTask(state.backgroundWorkDone());
 
     applyTheme(app, ThemeMode::Light);
-    renderTheme(state, u"light"_s);
+    renderTheme(state, machine, u"light"_s);
     applyTheme(app, ThemeMode::Dark);
-    renderTheme(state, u"dark"_s);
+    renderTheme(state, machine, u"dark"_s);
     return 0;
 }

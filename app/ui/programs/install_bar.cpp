@@ -6,6 +6,7 @@
 #include "ui/set_shown.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
+#include "ui/ui_texts.h"
 
 #include <QBoxLayout>
 #include <QPainter>

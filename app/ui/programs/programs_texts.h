@@ -72,7 +72,6 @@ inline const QString removeFromListText = u"\" תוסר מהרשימה בלבד.
 inline const QString removingVerb = u"מסיר"_s;
 inline const QString installingVerb = u"מתקין"_s;
 inline const QString progressOf = u"%1 %2 מתוך %3..."_s;
-inline const QString stopAfterCurrent = u"עצור אחרי הנוכחית"_s;
 inline const QString selectedPrograms = u"נבחרו %1 תוכנות"_s;
 inline const QString noneSelected = u"לא נבחרו תוכנות"_s;
 inline const QString removeSelected = u"הסר נבחרות (%1)"_s;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The texts of the store search page and its result cards.
+namespace tolvane::uitext {
+
+using namespace Qt::StringLiterals;
+
+inline const QString searchSubtitle
+    = u"חפש ב-Microsoft Store ובמאגר winget והוסף תוכנות לרשימה שלך"_s;
+inline const QString searchPlaceholder = u"שם תוכנה, למשל: discord, photoshop, python..."_s;
+inline const QString allSources = u"כל המקורות"_s;
+inline const QString categoryComboTip = u"לאיזו קטגוריה להוסיף"_s;
+inline const QString searchButton = u"חפש"_s;
+inline const QString searching = u"מחפש..."_s;
+inline const QString searchPrompt = u"הקלד שם תוכנה ולחץ Enter"_s;
+// followed by a blank and the query in double quotes
+inline const QString noResultsFor = u"לא נמצאו תוצאות עבור"_s;
+
+// Result card
+inline const QString versionSeparator = u"  ·  "_s;
+inline const QString inList = u"ברשימה"_s;
+inline const QString addToList = u"הוסף לרשימה"_s;
+
+} // namespace tolvane::uitext
