@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "state/command_line.h"
 #include "ui/category_combo.h"
+#include "ui/combo_box.h"
 #include "ui/glyph.h"
 #include "ui/on_demand_list.h"
 #include "ui/page_header.h"
@@ -48,7 +49,7 @@ QLineEdit *makeQueryBox(const QString &text)
 
 QComboBox *makeSourceCombo(const QString &source)
 {
-    auto *combo = new QComboBox;
+    auto *combo = new ComboBox;
     combo->setObjectName(u"sourceCombo"_s);
     combo->addItem(uitext::allSources, u"all"_s);
     combo->addItem(u"Microsoft Store"_s, u"msstore"_s);
