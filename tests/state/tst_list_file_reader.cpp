@@ -113,6 +113,8 @@ private Q_SLOTS:
         QTest::newRow("version not a number")
             << QByteArray(R"({"version":"two","apps":[]})") << false;
         QTest::newRow("later version") << QByteArray(R"({"version":3,"apps":[]})") << true;
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray(R"({"catalogVersion":1333333333333333333333333333})") << false;
 
         // Not JSON objects, or malformed.
         QTest::newRow("empty") << QByteArray() << false;
