@@ -35,6 +35,9 @@ ListFileSaver::ListFileSaver(QObject *parent)
 ListFileSaver::~ListFileSaver()
 {
     m_pool.waitForDone();
+    // A request still waiting for its turn is written too: a save asked for is never dropped.
+    if (m_pendingNumber)
+        writeFile(m_pendingPath, m_pendingText);
 }
 
 quint64 ListFileSaver::request(const QString &path, const QByteArray &text)

@@ -23,7 +23,7 @@ class ListFileSaver : public QObject
 
 public:
     explicit ListFileSaver(QObject *parent = nullptr);
-    ~ListFileSaver() override; // waits for a running write
+    ~ListFileSaver() override; // waits for a running write, then writes a waiting request
 
     // Queues `text` for `path`; returns the request's number (from 1, increasing).
     quint64 request(const QString &path, const QByteArray &text);

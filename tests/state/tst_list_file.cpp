@@ -424,6 +424,19 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({u"apps.json"_s}));
     }
 
+    // A saver that ends while a save waits for its turn writes it first.
+    void pendingSaveIsWrittenAtTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"apps.json"_s);
+        {
+            ListFileSaver saver;
+            saver.request(path, QByteArray(300000, 'a'));
+            saver.request(path, "latest");
+        }
+        QCOMPARE(readFile(path), QByteArray("latest"));
+    }
+
     // A path with a letter outside ASCII (a user's own name in APPDATA) saves as any other.
     void nonAsciiPath()
     {
