@@ -87,7 +87,7 @@ QStringList temporaryFiles(const QString &folder)
 }
 
 // A damaged list of about `megabytes` MB: programs, then a cut.
-QByteArray damagedList(int megabytes)
+[[maybe_unused]] QByteArray damagedList(int megabytes)
 {
     QByteArray text = R"({"version":2,"catalogVersion":1,"apps":[)";
     for (int i = 0; text.size() < megabytes * 1000000; ++i)
@@ -158,6 +158,9 @@ private Q_SLOTS:
     }
     void unsafeListIsNeverReplaced()
     {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit and an effective user (POSIX)");
+#else
         QFETCH(bool, unreadable);
         Fixture f;
         const QByteArray bytes
@@ -189,6 +192,7 @@ private Q_SLOTS:
         // A copy that could not be made whole is not left looking like one.
         for (const QString &copy : filesIn(f.dir.path(), u"*.broken-*"_s))
             QCOMPARE(readFile(QDir(f.dir.path()).filePath(copy)), bytes);
+#endif
     }
 
     // Start-up writes nothing when loading changed nothing.
@@ -374,6 +378,9 @@ private Q_SLOTS:
     // counted and shown, and the next save writes again.
     void failedSave()
     {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit (POSIX)");
+#else
         Fixture f;
         awaitTask(f.state.load());
         const QByteArray before = readFile(f.state.listFile);
@@ -392,6 +399,7 @@ private Q_SLOTS:
         QVERIFY(awaitTask(f.state.save()));
         QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
         QVERIFY(!f.state.saveError);
+#endif
     }
 
     // Two savers on one file (two processes did this) never share a temporary file: every

@@ -1,10 +1,12 @@
 #pragma once
 
-// Disks that fail as real ones do, for the tests of what a failure must not destroy.
+// Disks that fail as real ones do, for the tests of what a failure must not destroy. POSIX
+// only (file-size limits, effective users): on Windows the tests that need them skip.
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
 
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -83,3 +85,5 @@ private:
 };
 
 } // namespace tolvane::test
+
+#endif
