@@ -30,6 +30,12 @@ void printErr(const QString &line);
 // A tab or line break inside a value (a hand-edited list file) is shown as a blank.
 void printList(const AppState &state);
 
+// Says which process holds the list (AppState::listHolder); such a run ends with exit code 2.
+void printListHeld(const AppState &state);
+// `code`, or 1 after saying so when a save of the list failed or was refused in this run: a
+// command whose changes did not reach the list file did not succeed.
+int withFailedSaves(const AppState &state, int code);
+
 // The text of a command's one FILE argument (UTF-8, malformed bytes replaced); or, after saying
 // what is wrong, the exit code: 2 for bad usage, 1 for a file that cannot be read.
 std::variant<QString, int> fileArgumentText(const QString &command, const QStringList &arguments);

@@ -40,11 +40,11 @@ QCoro::Task<int> runInstallCommand(QStringList arguments)
     if (entries.isEmpty()) {
         printOut(u"tolvanectl: no program is ticked; nothing to install"_s);
         co_await run.finish();
-        co_return 0;
+        co_return run.exitCode(0);
     }
     co_await run.runQueue(std::move(entries), u"install"_s);
     co_await run.finish();
-    co_return run.reportQueue();
+    co_return run.exitCode(run.reportQueue());
 }
 
 } // namespace tolvane::cli

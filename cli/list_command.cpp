@@ -17,7 +17,12 @@ QCoro::Task<int> runListCommand(QStringList arguments)
     // (an unreadable file, skipped records, a backup) is seen beside the list.
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
+    state.stopWhenListHeld = true;
     co_await state.init();
+    if (state.listHolder) {
+        printListHeld(state);
+        co_return 2;
+    }
     // The launch resolution that the first scan started runs PowerShell; let it end.
     co_await state.backgroundWorkDone();
     if (state.startupError) {
@@ -25,7 +30,7 @@ QCoro::Task<int> runListCommand(QStringList arguments)
         co_return 1;
     }
     printList(state);
-    co_return 0;
+    co_return withFailedSaves(state, 0);
 }
 
 } // namespace tolvane::cli

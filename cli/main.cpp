@@ -88,6 +88,21 @@ void printList(const AppState &state)
     }
 }
 
+void printListHeld(const AppState &state)
+{
+    printErr(u"tolvanectl: the list is in use by "_s + state.listHolder.value_or(QString())
+             + u"; try again when it has ended"_s);
+}
+
+int withFailedSaves(const AppState &state, int code)
+{
+    if (state.failedSaves == 0 || code != 0)
+        return code;
+    printErr(u"tolvanectl: the list file could not be saved: "_s
+             + state.saveError.value_or(state.savesRefused.value_or(QString())));
+    return 1;
+}
+
 std::variant<QString, int> fileArgumentText(const QString &command, const QStringList &arguments)
 {
     if (arguments.size() != 1) {

@@ -1,5 +1,6 @@
 // tolvanectl scan: starts up as the window does (list, elevation, winget, installed-state
-// scan), then prints the list with each program's installed state and version.
+// scan), then prints the list with each program's installed state and version. Exit code 1
+// when the scan failed (the states are then as the list had them: unknown) or a save failed.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -19,7 +20,11 @@ QCoro::Task<int> runScanCommand(QStringList arguments)
     if (!found)
         co_return 2;
     printList(run.state());
-    co_return 0;
+    if (run.state().scanError) {
+        printErr(u"tolvanectl: the scan failed: "_s + *run.state().scanError);
+        co_return 1;
+    }
+    co_return run.exitCode(0);
 }
 
 } // namespace tolvane::cli

@@ -2,6 +2,7 @@
 
 #include "cli_command.h"
 #include "platform/process_runner.h"
+#include "winget/winget.h"
 
 #include <QCoreApplication>
 
@@ -20,12 +21,30 @@ namespace {
 std::atomic<int> interruptCount{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+std::atomic<bool> terminationRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 extern "C" void countInterrupt(int)
 {
     // Some C runtimes (Windows') reset the handler before calling it.
     std::signal(SIGINT, countInterrupt);
     interruptCount.fetch_add(1);
 }
+
+extern "C" void requestTermination(int signal)
+{
+    std::signal(signal, requestTermination);
+    terminationRequested = true;
+}
+
+// The signals that end a run at once, as a second Ctrl+C: a kill's default, and the terminal
+// going away.
+constexpr int kTerminationSignals[] = {
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
 
 } // namespace
 
@@ -65,16 +84,29 @@ UnattendedRun::UnattendedRun(bool runsQueue)
     connect(m_state.get(), &AppState::logged, this,
             [runsQueue](const QString &line) { runsQueue ? printOut(line) : printErr(line); });
     interruptCount = 0;
+    terminationRequested = false;
     std::signal(SIGINT, countInterrupt);
+    for (const int signal : kTerminationSignals)
+        std::signal(signal, requestTermination);
     connect(&m_interruptPoll, &QTimer::timeout, this, &UnattendedRun::pollInterrupts);
     m_interruptPoll.start(50ms);
 }
 
-UnattendedRun::~UnattendedRun() { std::signal(SIGINT, SIG_DFL); }
+UnattendedRun::~UnattendedRun()
+{
+    std::signal(SIGINT, SIG_DFL);
+    for (const int signal : kTerminationSignals)
+        std::signal(signal, SIG_DFL);
+}
 
 QCoro::Task<bool> UnattendedRun::start()
 {
+    m_state->stopWhenListHeld = true;
     co_await m_state->init();
+    if (m_state->listHolder) {
+        printListHeld(*m_state);
+        co_return false;
+    }
     if (!m_state->wingetFound) {
         printErr(u"tolvanectl: winget was not found on this computer"_s);
         co_return false;
@@ -92,7 +124,10 @@ QCoro::Task<> UnattendedRun::runQueue(QList<std::shared_ptr<AppEntry>> entries, 
     co_await m_state->runQueue(std::move(entries), std::move(mode));
 }
 
-QCoro::Task<> UnattendedRun::finish() { co_await m_state->backgroundWorkDone(); }
+QCoro::Task<> UnattendedRun::finish()
+{
+    co_await m_state->backgroundWorkDone();
+}
 
 QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList &ids,
                                                                QStringList *unknown)
@@ -113,20 +148,33 @@ QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList
     return chosen;
 }
 
+int UnattendedRun::exitCode(int code) const
+{
+    return withFailedSaves(*m_state, code);
+}
+
 int UnattendedRun::reportQueue()
 {
     if (stoppedBeforeQueue())
         return 1;
     printOut(m_state->queueSummary());
-    const bool allDone = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
-                                     [](const auto &e) { return e->status == InstallStatus::done; });
+    const bool allDone
+        = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
+                      [](const auto &e) { return e->status == InstallStatus::done; });
     return allDone ? 0 : 1;
 }
 
 void UnattendedRun::pollInterrupts()
 {
+    if (m_ending)
+        return;
+    if (terminationRequested.load()) {
+        m_ending = true;
+        endAtOnce();
+        return;
+    }
     const int count = interruptCount.load();
-    if (count == m_interruptsSeen || m_ending)
+    if (count == m_interruptsSeen)
         return;
     const bool first = m_interruptsSeen == 0 && count == 1;
     m_interruptsSeen = count;
@@ -151,6 +199,7 @@ QCoro::Task<> UnattendedRun::endAtOnce()
     if (!m_state->listFile.isEmpty())
         co_await m_state->save();
     killRunningProcesses();
+    removeUnfinishedExportFiles();
     QCoreApplication::exit(1);
 }
 

@@ -18,8 +18,9 @@ namespace tolvane::cli {
 //
 // Ctrl+C: while a queue runs, the first one asks it to stop after the current program and the
 // second ends the run at once; before the queue has started, the first one keeps it from
-// starting; in a command without a queue, the first one ends the run at once. Ending at once
-// saves the list, kills the running child and ends the process with exit code 1.
+// starting; in a command without a queue, the first one ends the run at once. SIGTERM and
+// SIGHUP end the run at once. Ending at once saves the list, kills the running child and ends
+// the process with exit code 1.
 class UnattendedRun : public QObject
 {
 
@@ -30,7 +31,8 @@ public:
 
     AppState &state() { return *m_state; }
 
-    // Starts up; false (with a message) when winget was not found.
+    // Starts up; false (with a message) when another process holds the list or winget was not
+    // found.
     QCoro::Task<bool> start();
     // Runs the queue unless Ctrl+C came first; completes after the save and the rescan.
     QCoro::Task<> runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode);
@@ -43,6 +45,9 @@ public:
     QList<std::shared_ptr<AppEntry>> entriesWithIds(const QStringList &ids, QStringList *unknown);
     // 0 when every program of the last queue ended done, else 1; then the summary is printed.
     int reportQueue();
+    // The command's exit code `code`, or 1 when a save of the list failed (see
+    // withFailedSaves).
+    int exitCode(int code) const;
 
 private:
     void pollInterrupts();

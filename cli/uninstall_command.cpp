@@ -25,7 +25,7 @@ QCoro::Task<int> runUninstallCommand(QStringList arguments)
     }
     co_await run.runQueue(std::move(entries), u"uninstall"_s);
     co_await run.finish();
-    co_return run.reportQueue();
+    co_return run.exitCode(run.reportQueue());
 }
 
 } // namespace tolvane::cli

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QVersionNumber>
 
+#include <csignal>
+#include <optional>
+
 namespace winsim {
 
 using namespace Qt::StringLiterals;
@@ -108,10 +111,35 @@ qint64 rejectArgument(const QString &argument)
     return kInvalidArguments;
 }
 
+namespace {
+
+// A command that the machine file makes fail: "crash" dies of a signal, "hang" never ends,
+// a number (or "0x…" text) is the exit code it ends with at once. None: the command runs.
+std::optional<qint64> failCommand(const Machine &machine, const QString &command)
+{
+    const QJsonValue failure
+        = machine.data().value(u"winget").toObject().value(u"fails").toObject().value(command);
+    if (failure.isUndefined())
+        return std::nullopt;
+    if (failure == u"crash"_s) {
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+    }
+    if (failure == u"hang"_s) {
+        for (;;)
+            sleepMs(1000);
+    }
+    return codeValue(failure, 1);
+}
+
+} // namespace
+
 qint64 runWinget(Machine &machine, const QStringList &args)
 {
     const QString command = args.value(0).toLower();
     const QStringList rest = args.mid(1);
+    if (const std::optional<qint64> code = failCommand(machine, command))
+        return *code;
     if (command == u"--version" || command == u"-v") {
         printLine(u'v' + wingetVersion(machine));
         return 0;

@@ -177,10 +177,13 @@ qint64 JsonPullReader::readInteger()
         ++m_at;
     const char *const digits = m_at;
     qint64 value = 0;
-    while (m_at < m_end && *m_at >= '0' && *m_at <= '9')
+    while (m_at < m_end && *m_at >= '0' && *m_at <= '9') {
+        if (m_at - digits == 15)
+            decline(); // a 16th digit: before the value can overflow
         value = value * 10 + (*m_at++ - '0');
+    }
     const qsizetype count = m_at - digits;
-    if (count == 0 || count > 15 || (count > 1 && *digits == '0'))
+    if (count == 0 || (count > 1 && *digits == '0'))
         decline();
     const char next = peek();
     if (next == '.' || next == 'e' || next == 'E')

@@ -46,7 +46,11 @@ AppEntry AppEntry::fromJson(const QJsonObject &object)
     } catch (const ListFormatError &error) {
         throw ListFormatError(u"program \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
     }
-    return fromMembers(std::move(id), std::move(members));
+    AppEntry entry = fromMembers(std::move(id), std::move(members));
+    entry.unknownMembers = json::unknownMembers(
+        object, {u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"override"_s,
+                 u"installOverride"_s, u"installArgs"_s, u"uninstallCommand"_s, u"category"_s});
+    return entry;
 }
 
 AppEntry AppEntry::fromMembers(QString id, AppEntryMembers members)
@@ -79,6 +83,7 @@ void AppEntry::writeJson(ListFileWriter &out) const
     if (uninstallCommand)
         out.member("uninstallCommand", *uninstallCommand);
     out.member("category", category);
+    out.members(unknownMembers);
     out.endObject();
 }
 

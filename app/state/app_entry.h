@@ -47,6 +47,8 @@ struct AppEntry
     std::optional<QString> installArgs;      // extra install arguments
     std::optional<QString> uninstallCommand; // the user's own uninstall command line
     QString category;                        // id of the entry's Category
+    // Members this version does not know (a later version wrote them): written back unchanged.
+    QJsonObject unknownMembers;
 
     // source, "|" and the lower-case id: two entries with one key are the same program.
     QString key() const;
@@ -61,7 +63,7 @@ struct AppEntry
     // defaults of the list file for what is none.
     static AppEntry fromMembers(QString id, AppEntryMembers members);
     // The program object: "id", "name", "source", "selected", the optional texts that are set,
-    // "category".
+    // "category", the unknown members.
     void writeJson(ListFileWriter &out) const;
 };
 

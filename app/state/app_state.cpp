@@ -29,8 +29,12 @@ AppState::AppState(Timings timings, QObject *parent)
 {
     connect(m_saver.get(), &ListFileSaver::finished, this,
             [this](quint64, const std::optional<QString> &error) {
-                if (error)
-                    log(texts::saveFailed + *error);
+                if (error) {
+                    noteSaveFailure(*error);
+                } else if (saveError) {
+                    saveError.reset();
+                    announce();
+                }
             });
 }
 
@@ -78,6 +82,11 @@ QCoro::Task<> AppState::init()
     } catch (const std::exception &error) {
         reportStartupFailure(QString::fromUtf8(error.what()));
     }
+    if (!takeListLock() && stopWhenListHeld) {
+        initializing = false;
+        announce();
+        co_return;
+    }
     try {
         co_await load();
     } catch (const std::exception &error) {
@@ -109,6 +118,28 @@ QCoro::Task<> AppState::init()
     announce();
 }
 
+bool AppState::takeListLock()
+{
+    if (dataDir.isEmpty())
+        return true; // no list to guard; saves fail on their own
+    m_listLock = std::make_unique<QLockFile>(joinPath(dataDir, u"tolvane.lock"_s));
+    // Held for the process's life: never stale by age, only when its holder is gone.
+    m_listLock->setStaleLockTime(0);
+    if (m_listLock->tryLock(0))
+        return true;
+    if (m_listLock->error() != QLockFile::LockFailedError)
+        return true; // no lock can be made here (no folder): the saves say what is wrong
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    m_listLock->getLockInfo(&pid, &host, &program);
+    listHolder
+        = u"%1 %2 on %3"_s.arg(program.isEmpty() ? u"process"_s : program).arg(pid).arg(host);
+    m_listLock.reset();
+    refuseSaves(texts::listHeld.arg(*listHolder, listFile));
+    return false;
+}
+
 QString AppState::formatLogLine(const QDateTime &localTime, const QString &message)
 {
     return u'[' + localTime.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"] "_s + message;
@@ -120,20 +151,41 @@ void AppState::log(const QString &message)
     logLines.append(line);
     if (logLines.size() > kLogLinesLimit)
         logLines.remove(0, kLogLinesTrim);
-    if (!logFile.isEmpty()) {
-        // Opened and closed per line so that every line is on disk as it happens; a file that
-        // cannot be written loses the line, which stays in logLines.
-        QFile file(logFile);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write((line + u'\n').toUtf8());
-    }
+    if (!logFile.isEmpty())
+        writeLogLine(line);
     Q_EMIT logged(line);
 }
 
-bool AppState::copyListFile(const QString &target) const
+void AppState::writeLogLine(const QString &line)
 {
-    QFile::remove(target);
-    return QFile::copy(listFile, target);
+    // Kept open while lines stream (opening the file per line made 1 MB of output take
+    // seconds), flushed per line so that every line has reached the system as it happens. A file
+    // that cannot be written loses the line, which stays in logLines; the next line tries again.
+    if (!m_logFile || m_logFile->fileName() != logFile) {
+        m_logFile = std::make_unique<QFile>(logFile);
+        if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            m_logFile.reset();
+            return;
+        }
+    }
+    const QByteArray bytes = (line + u'\n').toUtf8();
+    if (m_logFile->write(bytes) != bytes.size() || !m_logFile->flush()) {
+        m_logFile.reset();
+        return;
+    }
+    if (m_logFile->size() < logFileLimit)
+        return;
+    // Rolled over: the full file becomes the previous one (replacing the one before), and the
+    // next line starts a new file. Closed first: Windows renames no open file.
+    m_logFile.reset();
+    const QString previous = previousLogFile();
+    QFile::remove(previous);
+    QFile::rename(logFile, previous);
+}
+
+QString AppState::previousLogFile() const
+{
+    return joinPath(dataDir, u"install-log.previous.txt"_s);
 }
 
 } // namespace tolvane

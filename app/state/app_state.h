@@ -12,8 +12,11 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -70,13 +73,30 @@ public:
     int queueIndex = 0;
     QList<std::shared_ptr<AppEntry>> queue;
     std::optional<QDateTime> lastScan; // local time of the last good scan
-    QString dataDir;                   // empty until start-up sets it (once)
+    // Why the last installed-package scan failed; none after a good one.
+    std::optional<QString> scanError;
+    QString dataDir; // empty until start-up sets it (once)
     QString listFile;
     QString logFile;
     QString queueMode = QStringLiteral("install"); // "install" or "uninstall"
     // The last start-up step that failed, as the text logged after "שגיאה בהפעלה: "; none while
     // start-up went well. For the window's error bar.
     std::optional<QString> startupError;
+    // Why the list file is not written in this run (it could be neither read nor copied aside,
+    // a later version wrote it, another process holds the list); none while saves go ahead.
+    // Every save is then refused, logged and counted in failedSaves.
+    std::optional<QString> savesRefused;
+    // Saves that failed or were refused in this run (tolvanectl's exit code says so).
+    int failedSaves = 0;
+    // The last save's failure, for the window's error bar; none after a save that went well.
+    std::optional<QString> saveError;
+    // The size at which the log file rolls over (see log).
+    qint64 logFileLimit = qint64(16) << 20;
+    // Another process holds the list (see init): which one, as QLockFile tells it.
+    std::optional<QString> listHolder;
+    // Set before init: when another process holds the list, init stops right there (tolvanectl)
+    // instead of going on without saving (the window).
+    bool stopWhenListHeld = false;
 
     // ---- Start-up.
     // Creates the data folder, sets the three paths and loads the list, then the later steps.
@@ -109,8 +129,11 @@ public:
 
     // ---- Activity log.
     // One timestamped line to logLines and to the log file (appended, synchronously); a file
-    // that cannot be written loses the line silently. Emits logged(), not changed().
+    // that cannot be written loses the line silently. Emits logged(), not changed(). The file
+    // stays open between lines; once it reaches logFileLimit bytes it becomes
+    // previousLogFile() and a new one begins.
     void log(const QString &message);
+    QString previousLogFile() const;
     // "[yyyy-MM-dd HH:mm:ss] message" for the given local time.
     static QString formatLogLine(const QDateTime &localTime, const QString &message);
 
@@ -142,8 +165,9 @@ public:
 
     // ---- Installed state (installed_refresh.cpp).
     // Marks every entry installed or not from one installed-package scan and keeps the scan's
-    // names and packages; then resolveInstalled runs on by itself. Does nothing without winget
-    // or while a refresh runs. Never throws.
+    // names and packages; then resolveInstalled runs on by itself. A scan that failed (a run
+    // that did not answer, see InstalledInfo::failures) changes nothing but scanError, and is
+    // logged. Does nothing without winget or while a refresh runs. Never throws.
     QCoro::Task<> refreshInstalled();
     // Resolves the launch targets of the installed entries one after another, then logs how many
     // were found. A failed resolution drops the rest of the pass.
@@ -234,10 +258,21 @@ Q_SIGNALS:
 
 private:
     void announce() { Q_EMIT changed(); }
+    // Takes the list's lock for the life of the process; false (listHolder and savesRefused
+    // set) when another process holds it.
+    bool takeListLock();
     // Logs "שגיאה בהפעלה: " + error, keeps it in startupError and announces.
     void reportStartupFailure(const QString &error);
-    // Copies the list file to `target`, replacing a file of that name; false when that failed.
-    bool copyListFile(const QString &target) const;
+    // Writes `bytes` to `target` (replacing a file of that name) and reads them back; false
+    // unless the copy holds them.
+    bool writeCheckedCopy(const QString &target, const QByteArray &bytes) const;
+    // From now on every save is refused for `reason` (the first reason stays); shown as a
+    // start-up failure.
+    void refuseSaves(const QString &reason);
+    // True, after logging and counting the failure, when this save must not be written.
+    bool saveRefused();
+    // Logs a save that failed or was refused, counts it and shows it in saveError.
+    void noteSaveFailure(const QString &error);
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
     // Starts resolveInstalled on the next event-loop turn.
@@ -249,8 +284,13 @@ private:
                    const QList<std::optional<QString>> &versionsBefore, const QDateTime &started);
     QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
 
+    void writeLogLine(const QString &line);
+
     std::unique_ptr<ListFileSaver> m_saver;
-    int m_resolvePasses = 0; // resolveInstalled passes started and not yet ended
+    std::unique_ptr<QFile> m_logFile;      // open while lines are written to logFile
+    QJsonObject m_unknownFileMembers;      // the list file's members this version does not know
+    std::unique_ptr<QLockFile> m_listLock; // held from start-up to the end of the process
+    int m_resolvePasses = 0;               // resolveInstalled passes started and not yet ended
 };
 
 // The one AppState of the process, created at first use with the default timings.

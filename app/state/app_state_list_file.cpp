@@ -18,39 +18,56 @@ namespace tolvane {
 QCoro::Task<> AppState::load()
 {
     std::optional<ListFileContent> data;
-    if (QFile::exists(listFile)) {
+    QByteArray bytes;      // the file as read
+    bool fileRead = false; // the file exists and its bytes are in `bytes`
+    const bool fileExists = QFile::exists(listFile);
+    if (fileExists) {
         QString error;
         QFile file(listFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            ListFileRead read = parseListFile(file.readAll());
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+        } else {
+            bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError)
+                fileRead = true;
+            else
+                error = file.errorString();
+        }
+        if (fileRead) {
+            ListFileRead read = parseListFile(bytes);
             if (read.content)
                 data = std::move(read.content);
             else
                 error = read.error;
-        } else {
-            error = file.errorString();
         }
-        // The file is copied aside before the closing save can replace it: what we could not
-        // read survives there. The copy may fail; loading goes on.
-        const auto copyAside = [this] {
-            copyListFile(listFile + u".broken-"_s
-                         + QString::number(QDateTime::currentMSecsSinceEpoch()));
-        };
         if (!error.isEmpty()) {
             log(texts::readFailed + error);
-            copyAside();
-        } else if (!data->problems.isEmpty()) {
-            copyAside();
+        } else {
             for (const QString &problem : std::as_const(data->problems))
                 log(texts::readFailed + problem);
         }
+        // What we could not use is copied aside, and the copy checked, before the closing save
+        // may replace it. When neither reading nor the copy worked, nothing replaces the file.
+        if (!error.isEmpty() || !data->problems.isEmpty()) {
+            const QString copy
+                = listFile + u".broken-"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+            if (fileRead && writeCheckedCopy(copy, bytes)) {
+                log(texts::setAside + copy);
+            } else {
+                refuseSaves(texts::notSetAside.arg(listFile));
+            }
+        }
+        if (data && data->version.value_or(0) > kListFileVersion)
+            refuseSaves(texts::newerVersion.arg(*data->version).arg(listFile));
     }
 
     apps.clear();
     categories.clear();
+    m_unknownFileMembers = {};
     if (data) {
         apps = std::move(data->apps);
         categories = std::move(data->categories);
+        m_unknownFileMembers = std::move(data->unknownMembers);
     }
 
     if (!data || data->catalogVersion.value_or(0) < 1) {
@@ -59,10 +76,12 @@ QCoro::Task<> AppState::load()
                 dataDir, u"apps.backup-"_s
                              + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s)
                              + u".json"_s);
-            if (copyListFile(backup))
+            if (writeCheckedCopy(backup, bytes))
                 log(texts::backedUp + backup);
         }
         mergeCatalog();
+        if (fileExists && !data)
+            log(savesRefused ? texts::catalogNotSaved : texts::replacedByCatalog);
     }
 
     if (!categoryById(kGeneralCategoryId))
@@ -74,25 +93,62 @@ QCoro::Task<> AppState::load()
             entry->category = kGeneralCategoryId;
     }
 
+    // Nothing is written when loading changed nothing, nor over a file that must stay.
+    if (savesRefused || (fileRead && listFileText(categories, apps, m_unknownFileMembers) == bytes))
+        co_return;
     co_await save();
+}
+
+bool AppState::writeCheckedCopy(const QString &target, const QByteArray &bytes) const
+{
+    if (ListFileSaver::writeFile(target, bytes))
+        return false;
+    QFile copy(target);
+    return copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes;
+}
+
+void AppState::refuseSaves(const QString &reason)
+{
+    if (savesRefused)
+        return;
+    savesRefused = reason;
+    reportStartupFailure(reason);
+}
+
+bool AppState::saveRefused()
+{
+    if (listFile.isEmpty()) {
+        noteSaveFailure(u"the list file is not set"_s);
+        return true;
+    }
+    if (savesRefused) {
+        noteSaveFailure(*savesRefused);
+        return true;
+    }
+    return false;
+}
+
+void AppState::noteSaveFailure(const QString &error)
+{
+    log(texts::saveFailed + error);
+    ++failedSaves;
+    saveError = error;
+    announce();
 }
 
 void AppState::startSave()
 {
-    if (listFile.isEmpty()) {
-        log(texts::saveFailed + u"the list file is not set"_s);
+    if (saveRefused())
         return;
-    }
-    m_saver->request(listFile, listFileText(categories, apps));
+    m_saver->request(listFile, listFileText(categories, apps, m_unknownFileMembers));
 }
 
 QCoro::Task<bool> AppState::save()
 {
-    if (listFile.isEmpty()) {
-        log(texts::saveFailed + u"the list file is not set"_s);
+    if (saveRefused())
         co_return false;
-    }
-    const quint64 number = m_saver->request(listFile, listFileText(categories, apps));
+    const quint64 number
+        = m_saver->request(listFile, listFileText(categories, apps, m_unknownFileMembers));
     // Each write completes every request up to its number; a coalesced request is completed
     // by the later write that carried its text or a newer one.
     for (;;) {

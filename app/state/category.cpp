@@ -15,7 +15,9 @@ Category Category::fromJson(const QJsonObject &object)
     } catch (const ListFormatError &error) {
         throw ListFormatError(u"category \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
     }
-    return fromMembers(std::move(id), std::move(name), std::move(icon));
+    Category category = fromMembers(std::move(id), std::move(name), std::move(icon));
+    category.unknownMembers = json::unknownMembers(object, {u"id"_s, u"name"_s, u"icon"_s});
+    return category;
 }
 
 Category Category::fromMembers(QString id, std::optional<QString> name, std::optional<QString> icon)
@@ -34,6 +36,7 @@ void Category::writeJson(ListFileWriter &out) const
     out.member("id", id);
     out.member("name", name);
     out.member("icon", icon);
+    out.members(unknownMembers);
     out.endObject();
 }
 

@@ -18,6 +18,8 @@ struct Category
     QString id; // "general", a catalog word id, or "c" + milliseconds since 1970 (user-made)
     QString name;
     QString icon; // a key of the category icon table
+    // Members this version does not know (a later version wrote them): written back unchanged.
+    QJsonObject unknownMembers;
 
     // "id" required; "name" defaults to the id, "icon" to "folder". Throws ListFormatError.
     static Category fromJson(const QJsonObject &object);
@@ -25,7 +27,7 @@ struct Category
     // or null).
     static Category fromMembers(QString id, std::optional<QString> name,
                                 std::optional<QString> icon);
-    // Exactly "id", "name", "icon".
+    // "id", "name", "icon", the unknown members.
     void writeJson(ListFileWriter &out) const;
 };
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include <algorithm>
-
 #include <exception>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -20,12 +20,33 @@ QCoro::Task<> AppState::refreshInstalled()
     if (!wingetFound || scanning)
         co_return;
     scanning = true;
-    for (const auto &entry : std::as_const(apps))
+    // What the entries were before: a scan that fails leaves them so.
+    QHash<const AppEntry *, std::pair<std::optional<bool>, std::optional<QString>>> before;
+    for (const auto &entry : std::as_const(apps)) {
+        before.insert(entry.get(), {entry->installed, entry->installedVersion});
         entry->installed.reset();
+    }
     announce();
 
+    const auto restore = [&] {
+        for (const auto &entry : std::as_const(apps)) {
+            const auto it = before.constFind(entry.get());
+            if (it != before.constEnd())
+                std::tie(entry->installed, entry->installedVersion) = *it;
+        }
+    };
     try {
         const InstalledInfo scan = co_await winget.installed();
+        if (!scan.failures.isEmpty()) {
+            // A source that did not answer says nothing of what is installed: 0 packages from
+            // a crashed run must not mark the whole list not installed.
+            restore();
+            scanError = scan.failures.join(u"; "_s);
+            log(texts::scanFailed + *scanError);
+            scanning = false;
+            announce();
+            co_return;
+        }
         // The list as it is now: entries added while the scan ran get their answer too.
         IdKeys keys;
         for (const auto &entry : std::as_const(apps)) {
@@ -39,9 +60,12 @@ QCoro::Task<> AppState::refreshInstalled()
         installedPkgs = scan.packages;
         launchCache.clear(); // the answers and the inventory scan behind them
         startResolveInstalled();
+        scanError.reset();
         log(texts::scanned.arg(scan.ids.size()));
     } catch (const std::exception &error) {
-        log(texts::scanFailed + QString::fromUtf8(error.what()));
+        restore();
+        scanError = QString::fromUtf8(error.what());
+        log(texts::scanFailed + *scanError);
     }
     scanning = false;
     announce();

@@ -1,5 +1,7 @@
 #include "state/json_members.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tolvane::json {
@@ -63,6 +65,16 @@ std::optional<bool> optionalBoolean(const QJsonObject &object, const QString &ke
     if (!value.isBool())
         wrongType(key, value, "a boolean");
     return value.toBool();
+}
+
+QJsonObject unknownMembers(const QJsonObject &object, std::initializer_list<QString> known)
+{
+    QJsonObject unknown;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            unknown.insert(it.key(), it.value());
+    }
+    return unknown;
 }
 
 } // namespace tolvane::json

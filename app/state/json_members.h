@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <initializer_list>
+
 #include <optional>
 #include <stdexcept>
 
@@ -27,6 +29,8 @@ std::optional<QString> optionalText(const QJsonObject &object, const QString &ke
 // The same for a key that must be present.
 QString requiredText(const QJsonObject &object, const QString &key);
 std::optional<bool> optionalBoolean(const QJsonObject &object, const QString &key);
+// The members of `object` whose keys are not among `known`.
+QJsonObject unknownMembers(const QJsonObject &object, std::initializer_list<QString> known);
 
 } // namespace json
 } // namespace tolvane

@@ -1,5 +1,6 @@
 #include "state/list_file.h"
 
+#include "state/json_members.h"
 #include "state/list_file_reader.h"
 
 #include <QJsonArray>
@@ -48,14 +49,15 @@ QList<std::shared_ptr<Record>> readRecords(const QJsonObject &data, const QStrin
     return records;
 }
 
-std::optional<qint64> readCatalogVersion(const QJsonObject &data, QStringList &problems)
+std::optional<qint64> readInteger(const QJsonObject &data, const QString &key,
+                                  QStringList &problems)
 {
-    const QJsonValue value = data.value(u"catalogVersion"_s);
+    const QJsonValue value = data.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || std::floor(number) != number || std::abs(number) > 9.0e15) {
-        problems.append(u"\"catalogVersion\" is not an integer"_s);
+        problems.append(u'"' + key + u"\" is not an integer"_s);
         return std::nullopt;
     }
     return value.toInteger();
@@ -85,16 +87,20 @@ ListFileRead readListFileDocument(const QByteArray &text)
     ListFileContent content;
     content.apps = readRecords<AppEntry>(data, u"apps"_s, content.problems);
     content.categories = readRecords<Category>(data, u"categories"_s, content.problems);
-    content.catalogVersion = readCatalogVersion(data, content.problems);
+    content.version = readInteger(data, u"version"_s, content.problems);
+    content.catalogVersion = readInteger(data, u"catalogVersion"_s, content.problems);
+    content.unknownMembers = json::unknownMembers(
+        data, {u"version"_s, u"catalogVersion"_s, u"categories"_s, u"apps"_s});
     return {std::move(content), {}};
 }
 
 QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
-                        const QList<std::shared_ptr<AppEntry>> &apps)
+                        const QList<std::shared_ptr<AppEntry>> &apps,
+                        const QJsonObject &unknownMembers)
 {
     ListFileWriter out(128 + apps.size() * 256 + categories.size() * 96);
     out.beginObject();
-    out.member("version", 2);
+    out.member("version", int(kListFileVersion));
     out.member("catalogVersion", 1);
     out.key("categories");
     out.beginArray();
@@ -106,6 +112,7 @@ QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
     for (const auto &entry : apps)
         entry->writeJson(out);
     out.endArray();
+    out.members(unknownMembers);
     out.endObject();
     return out.take();
 }

@@ -4,6 +4,7 @@
 #include "state/category.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,16 @@ struct ListFileContent
 {
     QList<std::shared_ptr<Category>> categories;
     QList<std::shared_ptr<AppEntry>> apps;
+    std::optional<qint64> version;        // the format version; none as catalogVersion
     std::optional<qint64> catalogVersion; // none when absent, null or not an integer
+    // Members this version does not know (a later version wrote them): written back unchanged.
+    QJsonObject unknownMembers;
     QStringList problems;
 };
+
+// The format version this build writes. A file of a higher version is read but never saved
+// over: its meaning may go beyond what this build knows.
+constexpr qint64 kListFileVersion = 2;
 
 // The parsed text, or the reason it is no list file at all (unreadable JSON, not an object).
 struct ListFileRead
@@ -37,9 +45,11 @@ ListFileRead parseListFile(const QByteArray &bytes);
 // The general reader: any text (without a byte-order mark), through QJsonDocument.
 ListFileRead readListFileDocument(const QByteArray &text);
 
-// The list file's text: "version" 2, "catalogVersion" 1, the categories, the programs; two-space
-// indent, keys in record order, no final line feed.
+// The list file's text: "version" 2, "catalogVersion" 1, the categories, the programs, then the
+// unknown members kept from the file that was read; two-space indent, keys in record order, no
+// final line feed.
 QByteArray listFileText(const QList<std::shared_ptr<Category>> &categories,
-                        const QList<std::shared_ptr<AppEntry>> &apps);
+                        const QList<std::shared_ptr<AppEntry>> &apps,
+                        const QJsonObject &unknownMembers = {});
 
 } // namespace tolvane

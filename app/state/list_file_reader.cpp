@@ -75,8 +75,9 @@ std::shared_ptr<AppEntry> ListFileReader::readEntry()
             members.category = m_json.readText();
             break;
         default:
-            m_json.skipValue(3);
-            break;
+            // Members of a later version are kept through load and save: the general reader
+            // collects them.
+            JsonPullReader::decline();
         }
     });
     if (!entryId)
@@ -90,10 +91,9 @@ std::shared_ptr<Category> ListFileReader::readCategory()
     static constexpr KeyNames3 names = {"id", "name", "icon"};
     std::optional<QString> texts[3];
     m_json.readObject(names, [&](int key) {
-        if (key >= 0)
-            texts[key] = m_json.readText();
-        else
-            m_json.skipValue(3);
+        if (key < 0)
+            JsonPullReader::decline(); // an unknown member: see readEntry
+        texts[key] = m_json.readText();
     });
     if (!texts[0])
         JsonPullReader::decline();
@@ -103,8 +103,9 @@ std::shared_ptr<Category> ListFileReader::readCategory()
 
 ListFileContent ListFileReader::read()
 {
-    enum Key { apps, categories, catalogVersion };
-    static constexpr KeyNames3 names = {"apps", "categories", "catalogVersion"};
+    enum Key { version, apps, categories, catalogVersion };
+    static constexpr JsonPullReader::KeyNames<4> names
+        = {"version", "apps", "categories", "catalogVersion"};
     ListFileContent content;
     m_json.readObject(names, [&](int key) {
         switch (key) {
@@ -114,15 +115,18 @@ ListFileContent ListFileReader::read()
         case categories:
             m_json.readArray([&] { content.categories.append(readCategory()); });
             break;
-        case catalogVersion:
+        case version:
+        case catalogVersion: {
+            std::optional<qint64> &number
+                = key == version ? content.version : content.catalogVersion;
             if (m_json.peekValue() == 'n')
                 m_json.readNull();
             else
-                content.catalogVersion = m_json.readInteger();
+                number = m_json.readInteger();
             break;
+        }
         default:
-            m_json.skipValue(2);
-            break;
+            JsonPullReader::decline(); // an unknown member: see readEntry
         }
     });
     m_json.expectEnd();

@@ -1,10 +1,7 @@
 #include "state/list_file_saver.h"
 
-#include <QFile>
 #include <QMetaObject>
-
-#include <filesystem>
-#include <system_error>
+#include <QSaveFile>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -16,6 +13,19 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane {
 
+namespace {
+
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+} // namespace
+
 ListFileSaver::ListFileSaver(QObject *parent)
     : QObject(parent)
 {
@@ -25,6 +35,9 @@ ListFileSaver::ListFileSaver(QObject *parent)
 ListFileSaver::~ListFileSaver()
 {
     m_pool.waitForDone();
+    // A request still waiting for its turn is written too: a save asked for is never dropped.
+    if (m_pendingNumber)
+        writeFile(m_pendingPath, m_pendingText);
 }
 
 quint64 ListFileSaver::request(const QString &path, const QByteArray &text)
@@ -63,28 +76,20 @@ void ListFileSaver::onWritten(quint64 number, std::optional<QString> error)
 
 std::optional<QString> ListFileSaver::writeFile(const QString &path, const QByteArray &text)
 {
-    const QString temporary = path + u".tmp"_s;
-    {
-        QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return temporary + u": "_s + file.errorString();
-        if (file.write(text) != text.size() || !file.flush())
-            return temporary + u": "_s + file.errorString();
-            // The rename below must never expose a file whose text is still in a cache only.
-#ifdef Q_OS_WIN
-        const bool synced = _commit(file.handle()) == 0;
-#else
-        const bool synced = ::fsync(file.handle()) == 0;
-#endif
-        if (!synced)
-            return temporary + u": the text could not be flushed to the disk"_s;
-    }
-    std::error_code code;
-    // Replaces an existing list file in one step (rename(2); MoveFileEx with REPLACE_EXISTING).
-    std::filesystem::rename(std::filesystem::path(temporary.toStdWString()),
-                            std::filesystem::path(path.toStdWString()), code);
-    if (code)
-        return path + u": "_s + QString::fromStdString(code.message());
+    // QSaveFile writes beside the file under a name of its own (two processes or two writes
+    // never share one), renames it over the file on commit, and removes it on every failure.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return path + u": "_s + file.errorString();
+    if (file.write(text) != text.size() || !file.flush())
+        return path + u": "_s + file.errorString();
+    // The rename must never expose a file whose text is still in a cache only; commit's own
+    // sync ignores a failure.
+    const bool synced = syncToDisk(file.handle());
+    if (!synced)
+        return path + u": the text could not be flushed to the disk"_s;
+    if (!file.commit())
+        return path + u": "_s + file.errorString();
     return std::nullopt;
 }
 

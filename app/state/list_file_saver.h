@@ -10,8 +10,9 @@
 namespace tolvane {
 
 // Writes whole list files on a worker thread, one write at a time, so that the UI thread never
-// waits on the disk. A write goes to `path` + ".tmp", is flushed to the disk and then renamed
-// over `path`, so the file holds either the old or the new text at every moment.
+// waits on the disk. A write goes to a temporary file of its own beside `path`, is flushed to
+// the disk and then renamed over `path`, so the file holds either the old or the new text at
+// every moment; a failed write leaves no temporary file behind.
 //
 // Requests are numbered. A request made while a write is running waits for it and is then
 // written; requests that pile up meanwhile are coalesced: only the latest text is written, and
@@ -22,7 +23,7 @@ class ListFileSaver : public QObject
 
 public:
     explicit ListFileSaver(QObject *parent = nullptr);
-    ~ListFileSaver() override; // waits for a running write
+    ~ListFileSaver() override; // waits for a running write, then writes a waiting request
 
     // Queues `text` for `path`; returns the request's number (from 1, increasing).
     quint64 request(const QString &path, const QByteArray &text);

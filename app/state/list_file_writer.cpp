@@ -1,9 +1,12 @@
 #include "state/list_file_writer.h"
 
 #include <QChar>
+#include <QJsonArray>
+#include <QLocale>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -61,6 +64,67 @@ void ListFileWriter::key(std::string_view name)
     std::memcpy(at, "\": ", 3);
     m_size = at + 3 - m_text.data();
     m_afterKey = true;
+}
+
+void ListFileWriter::writeKey(QStringView name)
+{
+    Q_ASSERT(m_depth > 0 && !m_inArray[m_depth - 1]);
+    const qsizetype indent = 2 * m_depth;
+    char *at = room(indent + 2);
+    if (m_count[m_depth - 1]++ > 0)
+        *at++ = ',';
+    *at++ = '\n';
+    std::memset(at, ' ', size_t(indent));
+    m_size = at + indent - m_text.data();
+    writeString(name);
+    append(": ");
+    m_afterKey = true;
+}
+
+void ListFileWriter::members(const QJsonObject &object)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        writeKey(it.key());
+        jsonValue(it.value());
+    }
+}
+
+void ListFileWriter::jsonValue(const QJsonValue &json)
+{
+    switch (json.type()) {
+    case QJsonValue::Bool:
+        value(json.toBool());
+        return;
+    case QJsonValue::Double: {
+        beforeValue();
+        const double number = json.toDouble();
+        // Whole numbers as integers, as QJsonDocument writes them; others in their shortest form.
+        const QByteArray digits
+            = std::floor(number) == number && std::abs(number) < 9.0e15
+                  ? QByteArray::number(qint64(number))
+                  : QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        append({digits.constData(), size_t(digits.size())});
+        return;
+    }
+    case QJsonValue::String:
+        value(json.toString());
+        return;
+    case QJsonValue::Array:
+        beginArray();
+        for (const QJsonValue &element : json.toArray())
+            jsonValue(element);
+        endArray();
+        return;
+    case QJsonValue::Object:
+        beginObject();
+        members(json.toObject());
+        endObject();
+        return;
+    default:
+        beforeValue();
+        append("null");
+        return;
+    }
 }
 
 void ListFileWriter::open(char bracket)

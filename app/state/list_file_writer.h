@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QStringView>
 
 #include <string_view>
@@ -26,6 +28,10 @@ public:
     void value(QStringView text);
     void value(bool flag);
     void value(int number);
+    // Any JSON value in the same layout (members kept from a file of a later version).
+    void jsonValue(const QJsonValue &json);
+    // Every member of `object` in the open object, after those written so far.
+    void members(const QJsonObject &object);
 
     void member(std::string_view name, QStringView text)
     {
@@ -48,7 +54,8 @@ public:
     QByteArray take();
 
 private:
-    static constexpr int kMaxDepth = 16;
+    // QJsonDocument reads at most 1024 levels; the list's own records need three.
+    static constexpr int kMaxDepth = 1024;
 
     char *room(qsizetype bytes); // at least `bytes` writable at the returned position
     void append(std::string_view bytes);
@@ -56,6 +63,7 @@ private:
     void open(char bracket);
     void close(char bracket);
     void writeString(QStringView text);
+    void writeKey(QStringView name); // any text, escaped
 
     QByteArray m_text;
     qsizetype m_size = 0;

@@ -28,6 +28,18 @@ inline const QString categoryDeleted = u"נמחקה קטגוריה: "_s;
 inline const QString categoryDeletedMoved = u" תוכנות הועברו ל\"כללי\")"_s;
 // followed by the error
 inline const QString startupFailed = u"שגיאה בהפעלה: "_s;
+// loading: followed by the path of the checked copy of a list that could not be used
+inline const QString setAside = u"הקובץ שלא נקרא הועתק הצידה: "_s;
+// loading: the unreadable list was replaced by the catalog (and is saved so)
+inline const QString replacedByCatalog = u"הרשימה הוחלפה ברשימת הקטלוג"_s;
+// loading: the catalog is shown, the list file stays as it is
+inline const QString catalogNotSaved = u"מוצגת רשימת הקטלוג; קובץ הרשימה נשאר כפי שהוא"_s;
+// why saves are refused: %1 the list file
+inline const QString notSetAside = u"קובץ הרשימה לא נקרא ולא הועתק הצידה, ולכן לא יוחלף: %1"_s;
+// why saves are refused: %1 the file's version, %2 the list file
+inline const QString newerVersion = u"קובץ הרשימה נכתב בגרסה חדשה יותר (%1), ולכן לא יוחלף: %2"_s;
+// why saves are refused: %1 the process that holds the list, %2 the list file
+inline const QString listHeld = u"הרשימה פתוחה בתהליך אחר (%1), ולכן לא תישמר: %2"_s;
 // followed by the error
 inline const QString saveFailed = u"שגיאה בשמירת הרשימה: "_s;
 

@@ -35,6 +35,8 @@ inline const QString openAppInstaller = u"פתח את App Installer בחנות"_
 
 // Start-up error bar: the step's error follows, as the log has it.
 inline const QString startupFailedTitle = u"שגיאה בהפעלה"_s;
+// Failed-save bar: the save's error follows, as the log has it.
+inline const QString saveFailedTitle = u"שמירת הרשימה נכשלה"_s;
 
 // Queue status label
 inline const QString statusWaiting = u"ממתינה"_s;

@@ -60,9 +60,12 @@ StartupErrorBar::StartupErrorBar(AppState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
     , m_bar(new InfoBar(uitext::startupFailedTitle, QString()))
+    , m_saveBar(new InfoBar(uitext::saveFailedTitle, QString()))
 {
     setObjectName(u"startupErrorBar"_s);
-    barLayout(this)->addWidget(m_bar);
+    QVBoxLayout *layout = barLayout(this);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_saveBar);
     new StateObserver(state, this, [this] { refresh(); });
     refresh();
 }
@@ -71,7 +74,11 @@ void StartupErrorBar::refresh()
 {
     if (m_state.startupError)
         m_bar->setMessage(*m_state.startupError);
-    setShown(this, m_state.startupError.has_value());
+    setShown(m_bar, m_state.startupError.has_value());
+    if (m_state.saveError)
+        m_saveBar->setMessage(*m_state.saveError);
+    setShown(m_saveBar, m_state.saveError.has_value());
+    setShown(this, m_state.startupError || m_state.saveError);
 }
 
 } // namespace tolvane

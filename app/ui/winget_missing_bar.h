@@ -33,7 +33,8 @@ private:
 
 WingetMissingBar *wingetMissingBar(AppState &state, QWidget *parent = nullptr);
 
-// Under a page's header while a start-up step has failed: the error, as the log has it.
+// Under a page's header while a start-up step has failed or the last save of the list failed:
+// the error, as the log has it.
 class StartupErrorBar : public QWidget
 {
     Q_OBJECT
@@ -43,10 +44,12 @@ public:
 
     void refresh();
     InfoBar *bar() const { return m_bar; }
+    InfoBar *saveBar() const { return m_saveBar; }
 
 private:
     AppState &m_state;
-    InfoBar *m_bar;
+    InfoBar *m_bar;     // a start-up step failed (AppState::startupError)
+    InfoBar *m_saveBar; // the last save of the list failed (AppState::saveError)
 };
 
 } // namespace tolvane

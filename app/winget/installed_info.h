@@ -40,6 +40,9 @@ struct InstalledInfo
     QHash<QString, QString> versions;
     QHash<QString, QString> names;
     QList<InstalledPkg> packages; // the export file's packages, in its order
+    // The runs that did not give their answer (could not start, crashed, timed out, ended with
+    // an error code), one text each. A scan with any failure does not tell what is installed.
+    QStringList failures;
 
     static QString keyOf(const QString &id);
 

@@ -540,7 +540,8 @@ private:
 };
 
 // For a row that does not line up: every column start that falls inside a word moves to the
-// nearer end of that word (to its start on a tie), so whole words stay together.
+// nearer end of that word (to its start on a tie, to its end when it begins the line), so whole
+// words stay together.
 QList<int> realignedStarts(QStringView line, const QList<int> &starts)
 {
     QList<Cluster> clusters;
@@ -567,7 +568,9 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
             ++last;
         const int wordStart = positions.at(first);
         const int wordEnd = positions.at(last) + clusters.at(last).cells;
-        result[k] = starts.at(k) - wordStart <= wordEnd - starts.at(k) ? wordStart : wordEnd;
+        // A word that begins the line is the first column's: a later column never starts at 0.
+        result[k] = wordStart > 0 && starts.at(k) - wordStart <= wordEnd - starts.at(k) ? wordStart
+                                                                                        : wordEnd;
     }
     for (qsizetype k = 1; k < result.size(); ++k)
         result[k] = std::max(result.at(k), result.at(k - 1));

@@ -65,12 +65,16 @@ public:
 
 private:
     const QString &requirePath() const;
-    // A run that could not start counts as exit code 1 with no output.
+    // A run that could not start counts as kExitStartFailed with no output.
     QCoro::Task<RunResult> runOrEmpty(QStringList arguments);
 
     Timings m_timings;
     std::optional<QString> m_path;
     std::optional<QString> m_version;
 };
+
+// Removes the export files of the installed-package scans still running, for a process that
+// ends before they do (their children already killed).
+void removeUnfinishedExportFiles();
 
 } // namespace tolvane

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 
 namespace tolvane {
 
@@ -31,15 +32,28 @@ QString exportFileName()
     return joinPath(QDir::tempPath(), u"tolvane_export_"_s + unique + u".json"_s);
 }
 
-// Removes the file when the scan is done with it, whatever happened.
+// The export files of the scans now running (UI thread only).
+QSet<QString> &unfinishedExportFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+// Removes the file when the scan is done with it, whatever happened; until then
+// removeUnfinishedExportFiles knows it.
 class RemoveOnExit
 {
 public:
     explicit RemoveOnExit(QString file)
         : m_file(std::move(file))
     {
+        unfinishedExportFiles().insert(m_file);
     }
-    ~RemoveOnExit() { QFile::remove(m_file); }
+    ~RemoveOnExit()
+    {
+        QFile::remove(m_file);
+        unfinishedExportFiles().remove(m_file);
+    }
     RemoveOnExit(const RemoveOnExit &) = delete;
     RemoveOnExit &operator=(const RemoveOnExit &) = delete;
 
@@ -121,10 +135,27 @@ private:
     bool m_exportRead = false;
 };
 
-QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo &info,
-                              ListReading &listed)
+// The failure of a run that ended with `exitCode`, or none for an answer. "No installed package
+// found" is an answer.
+std::optional<QString> runFailure(const QString &command, qint64 exitCode, bool crashed)
 {
-    co_await std::move(run);
+    if (crashed)
+        return u"winget "_s + command + u" crashed"_s;
+    if (exitCode == kExitTimedOut)
+        return u"winget "_s + command + u" timed out"_s;
+    if (exitCode == kExitStartFailed)
+        return u"winget "_s + command + u" could not start"_s;
+    if (exitCode == 0 || quint32(exitCode) == kNoApplicationsFound)
+        return std::nullopt;
+    return u"winget "_s + command + u" ended with exit code 0x"_s
+           + QString::number(quint32(exitCode), 16).toUpper();
+}
+
+QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo &info,
+                              ListReading &listed, std::optional<QString> &failure)
+{
+    const RunResult result = co_await std::move(run);
+    failure = runFailure(u"export"_s, result.exitCode, false);
     readExportFile(file, info);
     // The list table shows the export file's packages and more (programs that no source knows,
     // ids cut short): room for as many again spares its rows a rehash.
@@ -135,8 +166,9 @@ QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, Installe
     listed.exportRead();
 }
 
-// A list run that cannot start counts as one without output.
-QCoro::Task<> runList(QString program, QStringList arguments, ListReading &listed)
+// A list run that cannot start counts as one without output, and as a failure.
+QCoro::Task<> runList(QString program, QStringList arguments, ListReading &listed,
+                      std::optional<QString> &failure)
 {
     // A named run, not a temporary inside the co_await: GCC 12 freed that one twice.
     ProcessRun run{.program = std::move(program),
@@ -145,20 +177,28 @@ QCoro::Task<> runList(QString program, QStringList arguments, ListReading &liste
                        listed.add(output);
                    }};
     try {
-        co_await runProcess(std::move(run));
-    } catch (const ProcessStartError &) {
+        const ProcessOutcome outcome = co_await runProcess(std::move(run));
+        failure = runFailure(u"list"_s, outcome.exitCode, outcome.crashed);
+    } catch (const ProcessStartError &error) {
+        failure = QString::fromUtf8(error.what());
     }
     listed.finish();
 }
 
 } // namespace
 
+void removeUnfinishedExportFiles()
+{
+    for (const QString &file : std::as_const(unfinishedExportFiles()))
+        QFile::remove(file);
+}
+
 QCoro::Task<RunResult> Winget::runOrEmpty(QStringList arguments)
 {
     try {
         co_return co_await run(std::move(arguments));
     } catch (const ProcessStartError &) {
-        co_return RunResult{.exitCode = 1};
+        co_return RunResult{.exitCode = kExitStartFailed};
     }
 }
 
@@ -177,10 +217,17 @@ QCoro::Task<InstalledInfo> Winget::installed()
     // Both runs are in flight together; tasks start at once. Each output is read as it comes.
     InstalledInfo info;
     ListReading listed(info, file);
-    QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, info, listed);
-    QCoro::Task<> listDone = runList(requirePath(), listArgs, listed);
+    std::optional<QString> exportFailure;
+    std::optional<QString> listFailure;
+    QCoro::Task<> exportDone
+        = readExportAfter(runOrEmpty(exportArgs), file, info, listed, exportFailure);
+    QCoro::Task<> listDone = runList(requirePath(), listArgs, listed, listFailure);
     co_await std::move(exportDone);
     co_await std::move(listDone);
+    for (const std::optional<QString> &failure : {exportFailure, listFailure}) {
+        if (failure)
+            info.failures.append(*failure);
+    }
     IdKeys keys;
     for (InstalledPkg &package : info.packages) {
         const auto name = info.names.constFind(keys.keyOf(package.id));

@@ -2,6 +2,7 @@
 // code, list file and log file, and the command lines the simulated programs received.
 #include "../state/install_fixture.h"
 #include "child_processes.h"
+#include "failing_disk.h"
 #include "pdf_text.h"
 
 #include <QDirIterator>
@@ -36,16 +37,23 @@ struct CtlRun
     QStringList err; // standard error, one line each
 };
 
+// Called with each line of standard output, and first with an empty one once the run has
+// started.
 using LineWatcher = std::function<void(const QString &line, qint64 pid)>;
 
+// `fileLimit`: no file of the run grows beyond this many bytes (a full disk).
 CtlRun runCtl(const QStringList &arguments, const LineWatcher &watch = {},
-              std::chrono::milliseconds limit = 60s)
+              std::chrono::milliseconds limit = 60s, std::optional<rlim_t> fileLimit = {})
 {
     CtlRun run;
     QProcess process;
     process.setProgram(QStringLiteral(TOLVANECTL));
     process.setArguments(arguments);
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([fileLimit] {
+        ::setpgid(0, 0);
+        if (fileLimit)
+            FullDisk::applyInChild(*fileLimit);
+    });
     QByteArray pending;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
         pending += process.readAllStandardOutput();
@@ -61,6 +69,8 @@ CtlRun runCtl(const QStringList &arguments, const LineWatcher &watch = {},
     process.start();
     if (!process.waitForStarted(10000))
         return run;
+    if (watch)
+        watch(QString(), process.processId()); // started: no line yet
     QElapsedTimer clock;
     clock.start();
     while (process.state() != QProcess::NotRunning && clock.elapsed() < limit.count())
@@ -464,6 +474,136 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
         QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
+    }
+
+    // SIGTERM and SIGHUP (a kill, a closed terminal) end the run as a second Ctrl+C does: the
+    // running winget is killed, the list is saved, the exit code is 1.
+    void terminationEndsTheRunAtOnce_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationEndsTheRunAtOnce()
+    {
+        QFETCH(int, signal);
+        SimMachine machine(machineWith({
+            {.id = u"Done.App"_s, .name = u"Done App"_s},
+            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+        }));
+        prepare(machine, u"streamedRunLimit=60000"_s);
+        writeListFile(dataDir(machine),
+                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
+        bool sent = false;
+        const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
+            if (!sent && message(line) == u"מתקין: Hang App [Hang.App] ממקור winget"_s) {
+                sent = true;
+                // To tolvanectl alone, as kill(1) sends it; not to its whole group.
+                QTimer::singleShot(300ms, [pid, signal] { ::kill(pid_t(pid), signal); });
+            }
+        });
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, 1);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+        const QJsonArray saved = listedApps(dataDir(machine));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
+    }
+
+    // One process at a time per list: a second one names the holder and exits 2, touching
+    // nothing.
+    void aHeldListIsRefused()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        AppState holder(shortTimings());
+        awaitTask(holder.init());
+        const QByteArray before = [&] {
+            QFile file(holder.listFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        for (const QString &command : {u"list"_s, u"scan"_s, u"install"_s}) {
+            const CtlRun run = runCtl({command});
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(
+                run.err.join(u'\n').contains(QString::number(QCoreApplication::applicationPid())),
+                qPrintable(run.err.join(u'\n')));
+        }
+        QFile file(holder.listFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
+
+    // A save that failed is no success: exit code 1, no temporary file left.
+    void aFailedSaveFailsTheRun()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        const CtlRun run = runCtl({u"list"_s}, {}, 60s, 8192); // the catalog list is ~30 kB
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.err.join(u'\n').contains(u"שגיאה בשמירת הרשימה: "_s));
+        QCOMPARE(QDir(dataDir(machine)).entryList({u"apps.json*"_s}, QDir::Files), QStringList());
+    }
+
+    // A scan whose winget runs crashed is not "nothing is installed": the states stay unknown
+    // and the exit code is 1.
+    void aFailedScanFailsTheRun()
+    {
+        QJsonObject data = machineWith({
+            {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
+        });
+        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                             {u"fails"_s, QJsonObject{{u"list"_s, u"crash"_s},
+                                                                      {u"export"_s, u"crash"_s}}}});
+        SimMachine machine(data);
+        prepare(machine);
+        const CtlRun run = runCtl({u"scan"_s});
+        QCOMPARE(run.exitCode, 1);
+        int unknown = 0;
+        for (const QString &line : run.out) {
+            const QStringList fields = line.split(u'\t');
+            QCOMPARE(fields.value(5), u"unknown"_s);
+            ++unknown;
+        }
+        QCOMPARE(unknown, 160);
+        QVERIFY(withoutStamps(run.err).join(u'\n').contains(u"שגיאה בסריקה: "_s));
+    }
+
+    // A scan cut short leaves no export file behind.
+    void aCutScanLeavesNoExportFile()
+    {
+        QJsonObject data = machineWith({
+            {.id = u"Git.Git"_s,
+             .name = u"Git"_s,
+             .installedVersion = u"2.47.1"_s,
+             .available = u"2.47.1"_s},
+        });
+        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                             {u"fails"_s, QJsonObject{{u"list"_s, u"hang"_s}}}});
+        SimMachine machine(data);
+        prepare(machine);
+        const QString temporary = machine.folder() + u"/tmp"_s;
+        QVERIFY(QDir().mkpath(temporary));
+        machine.setEnv("TMPDIR", temporary);
+        const auto exportFiles = [&] {
+            return QDir(temporary).entryList({u"tolvane_export_*"_s}, QDir::Files);
+        };
+        bool sent = false;
+        qint64 ctl = 0;
+        QTimer poll;
+        poll.start(20ms);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (sent || ctl == 0 || exportFiles().isEmpty())
+                return;
+            sent = true; // the export run is done, the list run hangs: the file is there
+            ::kill(pid_t(ctl), SIGTERM);
+        });
+        const CtlRun run = runCtl({u"scan"_s}, [&](const QString &, qint64 pid) { ctl = pid; });
+        poll.stop();
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, 1);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+        QCOMPARE(exportFiles(), QStringList());
     }
 
     // The window's search: both sources (or the one asked for) as JSON by source name, each

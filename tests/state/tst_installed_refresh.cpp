@@ -107,6 +107,60 @@ private Q_SLOTS:
         QCOMPARE(state->launchCache.answers().size(), 1);
     }
 
+    // A scan whose runs did not answer tells nothing: every entry keeps the state it had
+    // (unknown stays unknown), nothing of the last good scan is dropped, and the failure is
+    // logged.
+    void aFailedScanChangesNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("fails");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("both crash")
+            << QJsonObject{{u"list"_s, u"crash"_s}, {u"export"_s, u"crash"_s}} << u"crashed"_s;
+        QTest::newRow("list crashes") << QJsonObject{{u"list"_s, u"crash"_s}} << u"list"_s;
+        QTest::newRow("export fails")
+            << QJsonObject{{u"export"_s, u"0x8A15000F"_s}} << u"0x8A15000F"_s;
+    }
+    void aFailedScanChangesNothing()
+    {
+        QFETCH(QJsonObject, fails);
+        QFETCH(QString, named);
+        SimMachine machine(machineWith({
+            {.id = u"git.git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
+            {.id = u"Mozilla.Firefox"_s, .name = u"Mozilla Firefox"_s},
+        }));
+        writeListFile(useAppData(machine),
+                      {{u"git.git"_s, u"Git"_s}, {u"Mozilla.Firefox"_s, u"Firefox"_s}});
+        auto state = startedState();
+        const auto git = entryWithId(*state, u"git.git"_s);
+        const auto firefox = entryWithId(*state, u"Mozilla.Firefox"_s);
+        QVERIFY(git->installed.value_or(false));
+        QVERIFY(!state->scanError);
+        const QDateTime lastScan = *state->lastScan;
+
+        QJsonObject data = machine.state();
+        QJsonObject winget = data.value(u"winget"_s).toObject();
+        winget.insert(u"fails"_s, fails);
+        data.insert(u"winget"_s, winget);
+        machine.setState(data);
+        auto added = std::make_shared<AppEntry>();
+        added->id = u"Added.Meanwhile"_s; // never scanned: unknown
+        state->apps.append(added);
+        awaitTask(state->refreshInstalled());
+        awaitTask(state->backgroundWorkDone());
+
+        QCOMPARE(git->installed, std::optional<bool>(true));
+        QCOMPARE(git->installedVersion, std::optional<QString>(u"2.47.1"_s));
+        QCOMPARE(firefox->installed, std::optional<bool>(false));
+        QVERIFY(!added->installed);
+        QCOMPARE(*state->lastScan, lastScan);
+        QCOMPARE(state->installedPkgs.size(), 1);
+        QVERIFY(state->scanError);
+        QVERIFY2(state->scanError->contains(named), qPrintable(*state->scanError));
+        QCOMPARE(countMessages(*state, u"שגיאה בסריקה: "_s), 1);
+        QCOMPARE(countMessages(*state, kScanLine), 1); // the first, good scan only
+        QVERIFY(!state->scanning);
+    }
+
     // While the scan runs every entry is undetermined; an entry added meanwhile gets its answer;
     // a second refresh requested meanwhile does nothing.
     void duringTheScan()

@@ -1,12 +1,15 @@
 // Loading and saving the list file through AppState: repairs, backups, the catalog merge, and
 // the guarantees of the save (serialised, latest wins, failures keep the old file).
 #include "await_task.h"
+#include "failing_disk.h"
 #include "state/app_state.h"
 #include "state/catalog.h"
 #include "state/list_file.h"
+#include "state/list_file_saver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +76,24 @@ struct Fixture
 };
 
 const QString kReadFailed = u"] שגיאה בקריאת הרשימה: "_s;
+const QString kSaveFailed = u"] שגיאה בשמירת הרשימה: "_s;
+
+// The files a save may leave beside the list file: its own temporary files.
+QStringList temporaryFiles(const QString &folder)
+{
+    QStringList found = filesIn(folder, u"apps.json.*"_s);
+    found.removeIf([](const QString &name) { return name.startsWith(u"apps.json.broken-"_s); });
+    return found;
+}
+
+// A damaged list of about `megabytes` MB: programs, then a cut.
+[[maybe_unused]] QByteArray damagedList(int megabytes)
+{
+    QByteArray text = R"({"version":2,"catalogVersion":1,"apps":[)";
+    for (int i = 0; text.size() < megabytes * 1000000; ++i)
+        text += R"({"id":"Vendor.Program)" + QByteArray::number(i) + R"(","name":"תוכנה"},)";
+    return text;
+}
 
 } // namespace
 
@@ -95,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
         QVERIFY(filesIn(f.dir.path(), u"*.broken-*"_s).isEmpty());
         QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
-        QVERIFY(!QFile::exists(f.state.listFile + u".tmp"_s));
+        QVERIFY(temporaryFiles(f.dir.path()).isEmpty());
     }
 
     // Files the system cannot read at all: copied aside, then a fresh catalog list.
@@ -118,9 +139,114 @@ private Q_SLOTS:
         QVERIFY(
             QRegularExpression(u"^apps\\.json\\.broken-\\d{13}$"_s).match(broken[0]).hasMatch());
         QCOMPARE(readFile(QDir(f.dir.path()).filePath(broken[0])), bytes);
+        QVERIFY(
+            f.logHas(u"] הקובץ שלא נקרא הועתק הצידה: "_s + QDir(f.dir.path()).filePath(broken[0])));
+        QVERIFY(f.logHas(u"] הרשימה הוחלפה ברשימת הקטלוג"_s));
         QCOMPARE(f.state.apps.size(), 160);
         QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
         QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
+        QVERIFY(!f.state.savesRefused);
+    }
+
+    // A list whose bytes are not safe (not read, or not copied aside) is never replaced: the
+    // program runs on the catalog, and every save is refused, logged and shown.
+    void unsafeListIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("no permission to read") << true;
+        QTest::newRow("damaged 6 MB list, 1 MB free") << false;
+    }
+    void unsafeListIsNeverReplaced()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit and an effective user (POSIX)");
+#else
+        QFETCH(bool, unreadable);
+        Fixture f;
+        const QByteArray bytes
+            = unreadable ? QByteArray(R"({"version":2,"catalogVersion":1,"categories":[],
+                                         "apps":[{"id":"Mine.Only","category":"general"}]})")
+                         : damagedList(6);
+        writeFile(f.state.listFile, bytes);
+        {
+            std::optional<test::UnreadableFile> locked;
+            std::optional<test::FullDisk> full;
+            if (unreadable)
+                locked.emplace(f.state.listFile, f.dir.path());
+            else
+                full.emplace(1000000);
+            awaitTask(f.state.load());
+            QCOMPARE(f.state.apps.size(), 160); // the catalog, in memory
+            QVERIFY(f.state.savesRefused);
+            QVERIFY(f.state.startupError);
+            f.state.apps.first()->selected = true;
+            QVERIFY(!awaitTask(f.state.save()));
+            f.state.startSave();
+        }
+        QCOMPARE(readFile(f.state.listFile), bytes);
+        QCOMPARE(f.logCount(kSaveFailed), 2);
+        QCOMPARE(f.state.failedSaves, 2);
+        QVERIFY(f.state.saveError);
+        QVERIFY(f.logHas(u"] מוצגת רשימת הקטלוג; קובץ הרשימה נשאר כפי שהוא"_s));
+        QCOMPARE(temporaryFiles(f.dir.path()), QStringList());
+        // A copy that could not be made whole is not left looking like one.
+        for (const QString &copy : filesIn(f.dir.path(), u"*.broken-*"_s))
+            QCOMPARE(readFile(QDir(f.dir.path()).filePath(copy)), bytes);
+#endif
+    }
+
+    // Start-up writes nothing when loading changed nothing.
+    void unchangedListIsNotWritten()
+    {
+        Fixture f;
+        {
+            Fixture writer;
+            awaitTask(writer.state.load());
+            writeFile(f.state.listFile, readFile(writer.state.listFile));
+        }
+        const QDateTime old(QDate(2020, 1, 2), QTime(3, 4, 5));
+        {
+            QFile file(f.state.listFile);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        awaitTask(f.state.load());
+        QCOMPARE(QFileInfo(f.state.listFile).lastModified(), old);
+        QCOMPARE(f.state.apps.size(), 160);
+    }
+
+    // Members a later version wrote survive our load and save; a file of a later version is
+    // read but never saved over.
+    void laterVersions()
+    {
+        Fixture f;
+        writeFile(f.state.listFile, R"({"version":2,"catalogVersion":1,"theme":{"dark":[1,2.5]},
+            "categories":[{"id":"general","name":"G","icon":"folder","color":"red"}],
+            "apps":[{"id":"p","category":"general","pinned":true,"notes":null}]})");
+        awaitTask(f.state.load());
+        QVERIFY(!f.state.savesRefused);
+        f.state.apps.first()->selected = true;
+        QVERIFY(awaitTask(f.state.save()));
+        const QJsonObject saved = QJsonDocument::fromJson(readFile(f.state.listFile)).object();
+        QCOMPARE(saved.value(u"theme"_s).toObject().value(u"dark"_s).toArray(),
+                 QJsonArray({1, 2.5}));
+        const QJsonObject app = saved.value(u"apps"_s).toArray().at(0).toObject();
+        QCOMPARE(app.value(u"pinned"_s), QJsonValue(true));
+        QVERIFY(app.contains(u"notes"_s) && app.value(u"notes"_s).isNull());
+        QCOMPARE(app.value(u"selected"_s), QJsonValue(true));
+        QCOMPARE(saved.value(u"categories"_s).toArray().at(0).toObject().value(u"color"_s),
+                 QJsonValue(u"red"_s));
+
+        Fixture newer;
+        const QByteArray bytes
+            = R"({"version":3,"catalogVersion":1,"apps":[{"id":"p","category":"general"}]})";
+        writeFile(newer.state.listFile, bytes);
+        awaitTask(newer.state.load());
+        QCOMPARE(newer.state.apps.size(), 1);
+        QVERIFY(newer.state.savesRefused);
+        QVERIFY(newer.state.startupError->contains(u"(3)"_s));
+        QVERIFY(!awaitTask(newer.state.save()));
+        QCOMPARE(readFile(newer.state.listFile), bytes);
     }
 
     void olderFile()
@@ -248,32 +374,102 @@ private Q_SLOTS:
         QCOMPARE(f.state.apps.first()->id, u"Own.Tool"_s);
     }
 
-    // A failed save keeps the previous file, is logged, and the next save writes again.
+    // A failed save keeps the previous file, leaves no partial temporary file, is logged,
+    // counted and shown, and the next save writes again.
     void failedSave()
     {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit (POSIX)");
+#else
         Fixture f;
         awaitTask(f.state.load());
         const QByteArray before = readFile(f.state.listFile);
-        // A folder in place of the temporary file: the write fails even for root.
-        QVERIFY(QDir().mkdir(f.state.listFile + u".tmp"_s));
         f.state.apps.first()->selected = true;
-        QVERIFY(!awaitTask(f.state.save()));
+        {
+            test::FullDisk full(4096); // the list is some 30 kB
+            QVERIFY(!awaitTask(f.state.save()));
+        }
         QCOMPARE(readFile(f.state.listFile), before);
-        QCOMPARE(f.logCount(u"] שגיאה בשמירת הרשימה: "_s), 1);
+        QCOMPARE(f.logCount(kSaveFailed), 1);
+        QCOMPARE(f.state.failedSaves, 1);
+        QVERIFY(f.state.saveError);
+        QCOMPARE(temporaryFiles(f.dir.path()), QStringList());
         QVERIFY(f.state.apps.first()->selected);
 
-        QVERIFY(QDir().rmdir(f.state.listFile + u".tmp"_s));
         QVERIFY(awaitTask(f.state.save()));
         QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
+        QVERIFY(!f.state.saveError);
+#endif
     }
 
-    void failedRename()
+    // Two savers on one file (two processes did this) never share a temporary file: every
+    // write lands whole and none is reported failed.
+    void saversDoNotShareTemporaryFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"apps.json"_s);
+        const QByteArray a(200000, 'a');
+        const QByteArray b(300000, 'b');
+        ListFileSaver first;
+        ListFileSaver second;
+        std::optional<QString> failure;
+        for (ListFileSaver *saver : {&first, &second}) {
+            connect(saver, &ListFileSaver::finished, this,
+                    [&failure](quint64, const std::optional<QString> &error) {
+                        if (error)
+                            failure = error;
+                    });
+        }
+        for (int round = 0; round < 20; ++round) {
+            first.request(path, a);
+            QTest::qWait(1);
+            second.request(path, b);
+        }
+        QTRY_VERIFY(first.idle() && second.idle());
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        const QByteArray end = readFile(path);
+        QVERIFY(end == a || end == b);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({u"apps.json"_s}));
+    }
+
+    // A saver that ends while a save waits for its turn writes it first.
+    void pendingSaveIsWrittenAtTheEnd()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"apps.json"_s);
+        {
+            ListFileSaver saver;
+            saver.request(path, QByteArray(300000, 'a'));
+            saver.request(path, "latest");
+        }
+        QCOMPARE(readFile(path), QByteArray("latest"));
+    }
+
+    // A path with a letter outside ASCII (a user's own name in APPDATA) saves as any other.
+    void nonAsciiPath()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"משתמש"_s);
+        QVERIFY(QDir().mkpath(folder));
+        AppState state;
+        state.setDataFolder(folder);
+        awaitTask(state.load());
+        QCOMPARE(state.failedSaves, 0);
+        QCOMPARE(readFile(state.listFile), listFileText(state.categories, state.apps));
+    }
+
+    // A folder where the list file should be cannot be read: it is left alone, and the saves
+    // say why.
+    void folderInPlaceOfTheList()
     {
         Fixture f;
-        QVERIFY(QDir().mkdir(f.state.listFile)); // a folder where the list file should be
+        QVERIFY(QDir().mkdir(f.state.listFile));
         awaitTask(f.state.load());
-        QCOMPARE(f.logCount(u"] שגיאה בשמירת הרשימה: "_s), 1);
+        QCOMPARE(f.logCount(kReadFailed), 1);
         QCOMPARE(f.state.apps.size(), 160); // the list in memory is intact
+        QVERIFY(!awaitTask(f.state.save()));
+        QCOMPARE(f.logCount(kSaveFailed), 1);
+        QVERIFY(QFileInfo(f.state.listFile).isDir());
     }
 
     // Saves started back to back without waiting: the file ends as the latest one, and every
@@ -294,7 +490,7 @@ private Q_SLOTS:
         for (auto &task : waiting)
             QVERIFY(awaitTask(std::move(task)));
         QTRY_COMPARE(readFile(f.state.listFile), latest);
-        QVERIFY(!QFile::exists(f.state.listFile + u".tmp"_s));
+        QVERIFY(temporaryFiles(f.dir.path()).isEmpty());
     }
 
     // A save is the list at the moment of the call, not when the disk gets to it.

@@ -11,17 +11,19 @@ using namespace tolvane;
 
 namespace {
 
-// Everything loading takes from a read: the text it would save, the catalog version, the
-// problems, or the error.
+// Everything loading takes from a read: the text it would save (with the members it keeps),
+// the format and catalog versions, the problems, or the error.
 QString describe(const ListFileRead &read)
 {
     if (!read.content)
         return u"error: "_s + read.error;
     const ListFileContent &content = *read.content;
-    return QString::fromUtf8(listFileText(content.categories, content.apps))
-           + u"\ncatalogVersion: "_s
-           + (content.catalogVersion ? QString::number(*content.catalogVersion) : u"none"_s)
-           + u"\nproblems: "_s + content.problems.join(u" | "_s);
+    const auto number = [](const std::optional<qint64> &value) {
+        return value ? QString::number(*value) : u"none"_s;
+    };
+    return QString::fromUtf8(listFileText(content.categories, content.apps, content.unknownMembers))
+           + u"\nversion: "_s + number(content.version) + u"\ncatalogVersion: "_s
+           + number(content.catalogVersion) + u"\nproblems: "_s + content.problems.join(u" | "_s);
 }
 
 bool readsAsGeneralReader(const QByteArray &text, QString *difference)
@@ -47,8 +49,7 @@ const QByteArray kSample = R"({"version":2,"catalogVersion":1,"categories":[{"id
                            " \"apps\":[{\"id\":\"P.Q\",\"name\":\"n\\\"\\\\\\/"
                            "\\b\\f\\n\\r\\t\\u0001\\ud83d\\ude00\\ud800 😀 ש\","
                            R"("source":"msstore","selected":true,"override":"",)"
-                           R"("installArgs":"-a","uninstallCommand":"u /S","category":"a",)"
-                           R"("extra":[1,-20,0,true,false,null,{"k":"v"},[]]},)"
+                           R"("installArgs":"-a","uninstallCommand":"u /S","category":"a"},)"
                            "\r\n"
                            R"(  {"id":"x","installOverride":"/S","name":null,"selected":false}]})";
 
@@ -89,14 +90,6 @@ private Q_SLOTS:
                           R"({"id":"b","override":null,"installOverride":"2"},)"
                           R"({"id":"c","override":"","installOverride":"2"}]})")
             << true;
-        QTest::newRow("unknown members")
-            << QByteArray(R"({"version":"two","x":{"y":[[],{},-0,123456789012345,"s\u0000"]},)"
-                          R"("apps":[{"id":"a","extra":[true,false,null],"":1}],)"
-                          R"("categories":[{"id":"c","more":{"a":{"b":[]}}}]})")
-            << true;
-        QTest::newRow("non-ASCII unknown keys")
-            << QByteArray("{\"\xD7\x9E\":1,\"apps\":[{\"id\":\"a\",\"\xD7\xA9\xD7\x9D\":\"b\"}]}")
-            << true;
         QTest::newRow("catalogVersion 0") << QByteArray(R"({"catalogVersion":0})") << true;
         QTest::newRow("catalogVersion -0") << QByteArray(R"({"catalogVersion":-0})") << true;
         QTest::newRow("catalogVersion 15 digits")
@@ -106,7 +99,22 @@ private Q_SLOTS:
                           "\x80\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF"
                           "\xBF\x7F\"}]}")
             << true;
-        QTest::newRow("nesting 250") << "{\"x\":" + nested(250) + "}" << true;
+
+        // Members this version does not know are kept: the general reader collects them.
+        QTest::newRow("unknown members")
+            << QByteArray(R"({"x":{"y":[[],{},-0,123456789012345,"s\u0000"]},)"
+                          R"("apps":[{"id":"a","extra":[true,false,null],"":1}],)"
+                          R"("categories":[{"id":"c","more":{"a":{"b":[]}}}]})")
+            << false;
+        QTest::newRow("non-ASCII unknown keys")
+            << QByteArray("{\"\xD7\x9E\":1,\"apps\":[{\"id\":\"a\",\"\xD7\xA9\xD7\x9D\":\"b\"}]}")
+            << false;
+        QTest::newRow("nesting 250") << "{\"x\":" + nested(250) + "}" << false;
+        QTest::newRow("version not a number")
+            << QByteArray(R"({"version":"two","apps":[]})") << false;
+        QTest::newRow("later version") << QByteArray(R"({"version":3,"apps":[]})") << true;
+        QTest::newRow("integer beyond 64 bits")
+            << QByteArray(R"({"catalogVersion":1333333333333333333333333333})") << false;
 
         // Not JSON objects, or malformed.
         QTest::newRow("empty") << QByteArray() << false;

@@ -60,12 +60,14 @@ private Q_SLOTS:
             R"("uninstallCommand":"u.exe /x","category":"dev","unknown":5})"));
         QCOMPARE(entry.name, u"A"_s);
         QCOMPARE(entry.override, u"/S"_s);
-        // A present optional text is written even when empty; installOverride never is.
+        // A present optional text is written even when empty; installOverride never is; a
+        // member a later version wrote is kept, after ours.
         QCOMPARE(
             objectText(entry),
             QByteArray("{\n  \"id\": \"A\",\n  \"name\": \"A\",\n  \"source\": \"winget\",\n"
                        "  \"selected\": false,\n  \"override\": \"/S\",\n  \"installArgs\": \"\",\n"
-                       "  \"uninstallCommand\": \"u.exe /x\",\n  \"category\": \"dev\"\n}"));
+                       "  \"uninstallCommand\": \"u.exe /x\",\n  \"category\": \"dev\",\n"
+                       "  \"unknown\": 5\n}"));
     }
 
     void entryWrongTypes_data()

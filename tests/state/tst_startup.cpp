@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "state/command_line.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -196,6 +197,72 @@ private Q_SLOTS:
         QVERIFY(!state.initializing);
         QCOMPARE(state.apps.size(), 160); // loading still ran
         QVERIFY(state.logLines.join(u'\n').contains(u"שגיאה בשמירת הרשימה: "_s));
+    }
+
+    // The log file rolls over at its size limit: the full file is kept as the previous one,
+    // and no line is lost between the two.
+    void logRollsOver()
+    {
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        state.logFileLimit = 1000;
+        for (int i = 1; i <= 100; ++i)
+            state.log(u"שורה "_s + QString::number(i));
+        const QByteArray previous = readFile(state.previousLogFile());
+        const QByteArray current = readFile(state.logFile);
+        QVERIFY(previous.size() >= 1000 && previous.size() < 1100);
+        QVERIFY(current.size() < 1000);
+        QVERIFY(current.endsWith(u"] שורה 100\n"_s.toUtf8()));
+        // The two files hold the last lines without a gap: the line before the current file's
+        // first one ends the previous file.
+        const int firstCurrent
+            = QString::fromUtf8(current.left(current.indexOf('\n'))).section(u' ', -1).toInt();
+        const QString lastPrevious = u"] שורה "_s + QString::number(firstCurrent - 1) + u'\n';
+        QVERIFY(previous.endsWith(lastPrevious.toUtf8()));
+    }
+
+    // One process per list: a second start-up on the same data folder learns who holds it,
+    // saves nothing and says so; the window goes on, tolvanectl stops there.
+    void secondProcessOnTheList()
+    {
+        QTemporaryDir appData;
+        AppDataVariable variable(appData.path());
+        AppState first;
+        awaitTask(first.init());
+        QVERIFY(!first.listHolder);
+        const QByteArray saved = readFile(first.listFile);
+
+        AppState window;
+        awaitTask(window.init());
+        QVERIFY(window.listHolder);
+        QVERIFY(window.listHolder->contains(QString::number(QCoreApplication::applicationPid())));
+        QVERIFY(window.startupError);
+        QCOMPARE(window.apps.size(), 160); // read, not written
+        QVERIFY(!awaitTask(window.save()));
+        QCOMPARE(readFile(first.listFile), saved);
+
+        AppState command;
+        command.stopWhenListHeld = true;
+        awaitTask(command.init());
+        QVERIFY(command.listHolder);
+        QVERIFY(command.apps.isEmpty()); // stopped before loading
+        QVERIFY(!command.initializing);
+    }
+
+    // The lock is held only while its process lives: a later start takes it.
+    void listLockEndsWithItsHolder()
+    {
+        QTemporaryDir appData;
+        AppDataVariable variable(appData.path());
+        {
+            AppState first;
+            awaitTask(first.init());
+        }
+        AppState next;
+        awaitTask(next.init());
+        QVERIFY(!next.listHolder);
+        QVERIFY(!next.savesRefused);
     }
 };
 

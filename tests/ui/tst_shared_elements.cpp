@@ -409,6 +409,27 @@ private Q_SLOTS:
         QVERIFY(pill->isHidden());
     }
 
+    // A save that failed shows in the error bar until a save goes well.
+    void errorBarShowsAFailedSave()
+    {
+        test::UiFixture fixture;
+        QWidget page;
+        auto *bar = new StartupErrorBar(fixture.state, &page);
+        QVERIFY(bar->isHidden());
+        fixture.state.saveError = u"apps.json: No space left on device"_s;
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QVERIFY(!bar->isHidden());
+        QVERIFY(bar->bar()->isHidden());
+        QVERIFY(!bar->saveBar()->isHidden());
+        QCOMPARE(bar->saveBar()->title(), u"שמירת הרשימה נכשלה"_s);
+        QCOMPARE(bar->saveBar()->message(), u"apps.json: No space left on device"_s);
+        fixture.state.saveError.reset();
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QVERIFY(bar->isHidden());
+    }
+
     void wingetMissingBarOnlyOnceLocatingHasFailed_data()
     {
         QTest::addColumn<bool>("initializing");

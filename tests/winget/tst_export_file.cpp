@@ -107,6 +107,10 @@ private Q_SLOTS:
                           R"({"PackageIdentifier":"a","Scope":{"k":[]}}],"SourceDetails":)"
                           R"({"Argument":-1,"Name":"s"}}]})")
             << true << u"a | s | (none) | a"_s;
+        QTest::newRow("a number beyond 64 bits")
+            << QByteArray(R"({"x":123456789012345678901234567890,)"
+                          R"("Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")
+            << false << u"a | winget | (none) | a"_s;
         QTest::newRow("byte-order mark")
             << "\xEF\xBB\xBF"
                    + QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")

@@ -114,6 +114,10 @@ private Q_SLOTS:
                    + u"-------------------------------------------------\n"_s
                    + u"**Messenger               9WZDNCRF0083 Unknown**\n"_s
             << Table{{u"**Messenger"_s, u"9WZDNCRF0083"_s, u"Unknown**"_s}};
+        // A word that begins the line stays in the first column: moved to its start, the
+        // second column began at 0 and the cut read the cell before the line.
+        QTest::newRow("misaligned word at the line start")
+            << u"d  e\n--------\n------ N"_s << Table{{u"------"_s, u"N"_s}};
     }
     // Titles that hold a blank (Korean "장치 ID", "사용 가능") against titles that follow a
     // single blank because they fill their column ("사용 가능 원본", "Name Id").
