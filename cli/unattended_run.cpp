@@ -36,7 +36,12 @@ Timings timingsFromEnvironment()
     const std::pair<QString, std::chrono::milliseconds *> fields[] = {
         {u"streamedRunLimit"_s, &timings.streamedRunLimit},
         {u"drain"_s, &timings.drain},
+        {u"locateProbeLimit"_s, &timings.locateProbeLimit},
+        {u"elevationProbeLimit"_s, &timings.elevationProbeLimit},
         {u"installedCheckLimit"_s, &timings.installedCheckLimit},
+        {u"installedScanLimit"_s, &timings.installedScanLimit},
+        {u"searchLimit"_s, &timings.searchLimit},
+        {u"scriptLimit"_s, &timings.scriptLimit},
         {u"gonePollInterval"_s, &timings.gonePollInterval},
         {u"goneWaitCustom"_s, &timings.goneWaitCustom},
         {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},
@@ -70,7 +75,10 @@ UnattendedRun::UnattendedRun(bool runsQueue)
     m_interruptPoll.start(50ms);
 }
 
-UnattendedRun::~UnattendedRun() { std::signal(SIGINT, SIG_DFL); }
+UnattendedRun::~UnattendedRun()
+{
+    std::signal(SIGINT, SIG_DFL);
+}
 
 QCoro::Task<bool> UnattendedRun::start()
 {
@@ -92,7 +100,10 @@ QCoro::Task<> UnattendedRun::runQueue(QList<std::shared_ptr<AppEntry>> entries, 
     co_await m_state->runQueue(std::move(entries), std::move(mode));
 }
 
-QCoro::Task<> UnattendedRun::finish() { co_await m_state->backgroundWorkDone(); }
+QCoro::Task<> UnattendedRun::finish()
+{
+    co_await m_state->backgroundWorkDone();
+}
 
 QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList &ids,
                                                                QStringList *unknown)
@@ -118,8 +129,9 @@ int UnattendedRun::reportQueue()
     if (stoppedBeforeQueue())
         return 1;
     printOut(m_state->queueSummary());
-    const bool allDone = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
-                                     [](const auto &e) { return e->status == InstallStatus::done; });
+    const bool allDone
+        = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
+                      [](const auto &e) { return e->status == InstallStatus::done; });
     return allDone ? 0 : 1;
 }
 

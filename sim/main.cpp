@@ -3,6 +3,7 @@
 #include "console.h"
 #include "machine.h"
 #include "tools.h"
+#include "uninstall_registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,7 +18,9 @@ int main(int argc, char *argv[])
     const QString program = args.takeFirst();
     const QString name = QFileInfo(program).fileName().toLower();
 
-    if (name == u"winsim")
+    if (args.value(0) == QLatin1StringView(kFinishRemovalSwitch))
+        exitWith(finishRemovalLater(args.mid(1)));
+    if (name == u"winsim" || name == u"winsim.exe")
         exitWith(runTestBehaviour(args));
 
     Machine machine = Machine::load();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <stdexcept>
+
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
@@ -121,10 +123,11 @@ private:
     bool m_exportRead = false;
 };
 
-QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo &info,
-                              ListReading &listed)
+// Each completes with how its run ended.
+QCoro::Task<RunResult> readExportAfter(QCoro::Task<RunResult> run, QString file,
+                                       InstalledInfo &info, ListReading &listed)
 {
-    co_await std::move(run);
+    RunResult result = co_await std::move(run);
     readExportFile(file, info);
     // The list table shows the export file's packages and more (programs that no source knows,
     // ids cut short): room for as many again spares its rows a rehash.
@@ -133,34 +136,30 @@ QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, Installe
     info.versions.reserve(room);
     info.names.reserve(room);
     listed.exportRead();
+    co_return result;
 }
 
-// A list run that cannot start counts as one without output.
-QCoro::Task<> runList(QString program, QStringList arguments, ListReading &listed)
+QCoro::Task<RunResult> runList(CommandLine command, std::chrono::milliseconds limit,
+                               ListReading &listed)
 {
-    // A named run, not a temporary inside the co_await: GCC 12 freed that one twice.
-    ProcessRun run{.program = std::move(program),
-                   .arguments = std::move(arguments),
-                   .onStdOut = [&listed](const QString &output) {
-                       listed.add(output);
-                   }};
-    try {
-        co_await runProcess(std::move(run));
-    } catch (const ProcessStartError &) {
-    }
+    // Named options, not a temporary inside the co_await: GCC 12 freed that one twice.
+    RunOptions options{.output = OutputMode::Streamed,
+                       .onStdOut = [&listed](const QString &output) {
+                           listed.add(output);
+                       }};
+    RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
     listed.finish();
+    co_return result;
+}
+
+// A run that could not start counts as one without output; one cut off is no answer.
+void requireAnswer(const QString &what, const RunResult &result, std::chrono::milliseconds limit)
+{
+    if (result.end == RunEnd::TimedOut || result.end == RunEnd::Killed)
+        throw std::runtime_error(runFailureText(what, result, limit).toStdString());
 }
 
 } // namespace
-
-QCoro::Task<RunResult> Winget::runOrEmpty(QStringList arguments)
-{
-    try {
-        co_return co_await run(std::move(arguments));
-    } catch (const ProcessStartError &) {
-        co_return RunResult{.exitCode = 1};
-    }
-}
 
 QCoro::Task<InstalledInfo> Winget::installed()
 {
@@ -175,12 +174,16 @@ QCoro::Task<InstalledInfo> Winget::installed()
     const QStringList listArgs
         = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
     // Both runs are in flight together; tasks start at once. Each output is read as it comes.
+    const std::chrono::milliseconds limit = m_timings.installedScanLimit;
     InstalledInfo info;
     ListReading listed(info, file);
-    QCoro::Task<> exportDone = readExportAfter(runOrEmpty(exportArgs), file, info, listed);
-    QCoro::Task<> listDone = runList(requirePath(), listArgs, listed);
-    co_await std::move(exportDone);
-    co_await std::move(listDone);
+    QCoro::Task<RunResult> exportDone = readExportAfter(run(exportArgs, limit), file, info, listed);
+    QCoro::Task<RunResult> listDone
+        = runList(CommandLine{.program = requirePath(), .arguments = listArgs}, limit, listed);
+    const RunResult exported = co_await std::move(exportDone);
+    const RunResult list = co_await std::move(listDone);
+    requireAnswer(u"winget export"_s, exported, limit);
+    requireAnswer(u"winget list"_s, list, limit);
     IdKeys keys;
     for (InstalledPkg &package : info.packages) {
         const auto name = info.names.constFind(keys.keyOf(package.id));
@@ -198,13 +201,10 @@ QCoro::Task<Presence> Winget::presence(QString id)
                                    u"-e"_s,
                                    u"--accept-source-agreements"_s,
                                    u"--disable-interactivity"_s};
-    RunResult result;
-    try {
-        // At the limit the child is killed, not left running.
-        result = co_await runCaptured(requirePath(), arguments, m_timings.installedCheckLimit);
-    } catch (const ProcessStartError &) {
+    // At the limit the child is killed, not left running.
+    const RunResult result = co_await run(arguments, m_timings.installedCheckLimit);
+    if (!result.finished())
         co_return Presence::Unknown;
-    }
     if (quint32(result.exitCode) == kNoApplicationsFound)
         co_return Presence::Absent;
     if (result.exitCode != 0)
@@ -218,6 +218,24 @@ QCoro::Task<Presence> Winget::presence(QString id)
             co_return Presence::Installed;
     }
     co_return Presence::Absent;
+}
+
+QCoro::Task<std::optional<QString>> Winget::installedName(QString id)
+{
+    const QStringList arguments{u"list"_s,
+                                u"--id"_s,
+                                id,
+                                u"-e"_s,
+                                u"--disable-interactivity"_s,
+                                u"--accept-source-agreements"_s};
+    const RunResult result = co_await run(arguments, m_timings.installedCheckLimit);
+    if (!result.finished())
+        co_return std::nullopt;
+    for (const QStringList &row : parseTable(result.stdOut)) {
+        if (row.size() >= 2 && row.at(1).compare(id, Qt::CaseInsensitive) == 0)
+            co_return row.at(0);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> Winget::isInstalled(QString id)

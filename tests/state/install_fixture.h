@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "sim_machine.h"
 
+#include "platform/system_tools.h"
 #include "state/app_state.h"
 
 #include <QDir>
@@ -169,7 +170,10 @@ public:
         QDir().mkpath(m_folder);
         for (const QString &name : names)
             QFile::link(machine.simBin() + u"/winsim"_s, program(name));
-        machine.setEnv("PATH", m_folder + u':' + qEnvironmentVariable("PATH").section(u':', 1));
+        machine.setEnv("PATH",
+                       m_folder + QDir::listSeparator()
+                           + qEnvironmentVariable("PATH").section(QDir::listSeparator(), 1));
+        setSystemToolFolder(m_folder); // until the machine goes away
     }
     QString program(const QString &name) const { return m_folder + u'/' + name; }
     void remove(const QString &name) const { QFile::remove(program(name)); }

@@ -107,6 +107,29 @@ private Q_SLOTS:
         QCOMPARE(state->launchCache.answers().size(), 1);
     }
 
+    // A winget that does not answer: the scan ends at its limit, says why in the log and is
+    // over, so that a later refresh can start; nothing is called absent on half an answer.
+    void aScanWithoutAnswerEndsAtItsLimit()
+    {
+        QJsonObject hanging = machineWith(
+            {{.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s}});
+        hanging.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                                {u"era"_s, u"classic"_s},
+                                                {u"openMs"_s, 60'000}});
+        SimMachine machine(hanging);
+        writeListFile(useAppData(machine), {{u"Git.Git"_s, u"Git"_s}});
+        Timings timings = shortTimings();
+        timings.installedScanLimit = 700ms;
+        auto state = startedState(timings);
+        QVERIFY(!state->scanning);
+        QVERIFY(!state->lastScan);
+        QVERIFY(entryWithId(*state, u"Git.Git"_s)->installed.value_or(true));
+        const QStringList logged = messages(state->logLines);
+        QVERIFY2(logged.contains(u"שגיאה בסריקה: winget export gave no answer within 700 ms"_s),
+                 qPrintable(logged.join(u'\n')));
+        QCOMPARE(countMessages(*state, kScanLine), 0);
+    }
+
     // While the scan runs every entry is undetermined; an entry added meanwhile gets its answer;
     // a second refresh requested meanwhile does nothing.
     void duringTheScan()
