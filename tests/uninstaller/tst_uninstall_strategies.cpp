@@ -1,5 +1,6 @@
 #include "uninstaller/uninstall_strategies.h"
 
+#include "platform/paths.h"
 #include "platform/system_tools.h"
 
 #include <QTest>
@@ -199,10 +200,12 @@ private Q_SLOTS:
         const QStringList wellKnown{u"W1"_s, u"W2"_s};
         QCOMPARE(anyDeskCandidates(std::nullopt, wellKnown), wellKnown);
         ArpEntry anyDesk = entry(u"AnyDesk"_s, u"\"/x/AnyDesk/AnyDesk.exe\" --uninstall"_s);
-        anyDesk.installLocation = u"\"/opt/AnyDesk/\""_s; // quoted, with a trailing separator
+        // Quoted, with a trailing separator (the platform's own).
+        const QString folder = joinPath(u"opt"_s, u"AnyDesk"_s);
+        anyDesk.installLocation = u'"' + folder + kPathSeparator + u'"';
         QCOMPARE(anyDeskCandidates(anyDesk, wellKnown),
-                 (QStringList{u"/opt/AnyDesk/AnyDesk.exe"_s, u"/x/AnyDesk/AnyDesk.exe"_s, u"W1"_s,
-                              u"W2"_s}));
+                 (QStringList{joinPath(folder, u"AnyDesk.exe"_s), u"/x/AnyDesk/AnyDesk.exe"_s,
+                              u"W1"_s, u"W2"_s}));
         anyDesk.uninstallString = u" "_s; // blank: no program to take
         anyDesk.installLocation.clear();
         QCOMPARE(anyDeskCandidates(anyDesk, wellKnown), wellKnown);
