@@ -264,7 +264,8 @@ private Q_SLOTS:
     void hugeOutputSurvives()
     {
         const qint64 bytes = 20'000'000;
-        const RunResult result = run({u"big"_s, QString::number(bytes)});
+        // Under wine a pipe carries 20 MB in tens of seconds.
+        const RunResult result = run({u"big"_s, QString::number(bytes)}, 180s);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.stdOut.size(), bytes);
         QVERIFY(!result.outputCut);
