@@ -24,7 +24,8 @@ namespace {
 std::optional<qint64> timeToFirstFrame(const QString &program, const QStringList &arguments = {})
 {
     const auto started = std::chrono::steady_clock::now().time_since_epoch();
-    const auto result = QCoro::waitFor(tolvane::runCaptured(program, arguments));
+    const auto result = QCoro::waitFor(tolvane::runProcess(
+        tolvane::CommandLine{.program = program, .arguments = arguments}, std::chrono::minutes(1)));
     bool isNumber = false;
     const qint64 drawn = result.stdOut.trimmed().toLongLong(&isNumber);
     if (result.exitCode != 0 || !isNumber)

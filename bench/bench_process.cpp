@@ -11,7 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString program() { return u"/bin/true"_s; }
+QString program()
+{
+    return u"/bin/true"_s;
+}
 
 void bareQProcess(benchmark::State &state)
 {
@@ -26,7 +29,8 @@ BENCHMARK(bareQProcess)->Unit(benchmark::kMillisecond);
 void capturedRun(benchmark::State &state)
 {
     for (auto _ : state) {
-        const auto result = QCoro::waitFor(tolvane::runCaptured(program(), {}));
+        const auto result = QCoro::waitFor(tolvane::runProcess(
+            tolvane::CommandLine{.program = program()}, std::chrono::minutes(1)));
         benchmark::DoNotOptimize(result.exitCode);
     }
 }

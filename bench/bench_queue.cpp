@@ -68,11 +68,9 @@ QList<QStringList> installsOf(const test::SimMachine &sim)
 QCoro::Task<> bareInstalls(QString winget, QList<QStringList> commandLines, Timings timings)
 {
     for (const QStringList &arguments : std::as_const(commandLines)) {
-        ProcessRun run{.program = winget,
-                       .arguments = arguments,
-                       .limit = timings.streamedRunLimit,
-                       .drain = timings.drain};
-        co_await runProcess(std::move(run));
+        CommandLine command{.program = winget, .arguments = arguments};
+        RunOptions options{.output = OutputMode::Streamed, .drain = timings.drain};
+        co_await runProcess(std::move(command), timings.streamedRunLimit, std::move(options));
     }
 }
 

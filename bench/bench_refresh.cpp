@@ -66,8 +66,9 @@ QCoro::Task<> twoWingetRuns(QString winget)
                                     u"--disable-interactivity"_s};
     const QStringList listArgs
         = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
-    auto exported = runCaptured(winget, exportArgs);
-    auto listed = runCaptured(winget, listArgs);
+    auto exported
+        = runProcess({.program = winget, .arguments = exportArgs}, std::chrono::seconds(120));
+    auto listed = runProcess({.program = winget, .arguments = listArgs}, std::chrono::seconds(120));
     co_await std::move(exported);
     co_await std::move(listed);
     QFile::remove(exportFile);

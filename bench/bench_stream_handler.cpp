@@ -7,8 +7,8 @@
 //   run/4KiB:       one long run of CR redraws with no line feed until the end, in reads of 4 KiB
 //                   (every read carries a tail over to the next)
 //   run/one read:   the same run in a single read
+#include "platform/stream_handler.h"
 #include "platform/utf8_stream_decoder.h"
-#include "winget/stream_handler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

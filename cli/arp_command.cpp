@@ -1,6 +1,7 @@
 // tolvanectl arp: the machine's uninstall-registry entries as Tolvane reads them, as JSON.
 #include "cli_command.h"
 
+#include "platform/timings.h"
 #include "uninstaller/arp_reader.h"
 
 #include <QJsonArray>
@@ -17,7 +18,7 @@ QCoro::Task<int> runArpCommand(QStringList arguments)
         printErr(u"usage: tolvanectl arp"_s);
         co_return 2;
     }
-    const QList<ArpEntry> read = co_await readArp();
+    const QList<ArpEntry> read = co_await readArp(Timings{}.scriptLimit);
     QJsonArray entries;
     for (const ArpEntry &entry : read) {
         entries.append(QJsonObject{{u"keyName"_s, entry.keyName},

@@ -1,6 +1,7 @@
 // tolvanectl: Tolvane without a window — the same AppState, list file and log — for
 // unattended runs and for diagnosing real machines' output.
 #include "cli_command.h"
+#include "console_output.h"
 #include "state/app_state.h"
 
 #include <QCoreApplication>
@@ -170,6 +171,7 @@ int main(int argc, char *argv[])
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    const tolvane::cli::Utf8ConsoleOutput utf8Console;
     const QStringList arguments = app->arguments().mid(1);
     QTimer::singleShot(0, app.get(), [arguments] { tolvane::cli::runCommand(arguments); });
     return app->exec();

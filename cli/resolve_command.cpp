@@ -4,7 +4,7 @@
 #include "cli_command.h"
 #include "launcher/inventory_loader.h"
 #include "launcher/launch_resolver.h"
-#include "uninstaller/powershell.h"
+#include "platform/powershell.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // ["line", TEXT] or ["progress", FRACTION].
 #include "cli_command.h"
 
-#include "winget/stream_handler.h"
+#include "platform/stream_handler.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

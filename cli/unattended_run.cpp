@@ -55,7 +55,12 @@ Timings timingsFromEnvironment()
     const std::pair<QString, std::chrono::milliseconds *> fields[] = {
         {u"streamedRunLimit"_s, &timings.streamedRunLimit},
         {u"drain"_s, &timings.drain},
+        {u"locateProbeLimit"_s, &timings.locateProbeLimit},
+        {u"elevationProbeLimit"_s, &timings.elevationProbeLimit},
         {u"installedCheckLimit"_s, &timings.installedCheckLimit},
+        {u"installedScanLimit"_s, &timings.installedScanLimit},
+        {u"searchLimit"_s, &timings.searchLimit},
+        {u"scriptLimit"_s, &timings.scriptLimit},
         {u"gonePollInterval"_s, &timings.gonePollInterval},
         {u"goneWaitCustom"_s, &timings.goneWaitCustom},
         {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},

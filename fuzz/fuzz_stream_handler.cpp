@@ -1,5 +1,5 @@
 // The streamed-run handler on arbitrary output cut into random reads of both streams.
-#include "winget/stream_handler.h"
+#include "platform/stream_handler.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,12 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace winsim {
 
@@ -26,28 +23,35 @@ QJsonObject readObject(const QString &file)
     return QJsonDocument::fromJson(in.readAll()).object();
 }
 
-// An exclusive advisory lock held for the lifetime of the object.
+// An exclusive lock on the machine file, held for the lifetime of the object: a lock file
+// beside it, which works alike on every platform. A lock left by a simulated program that was
+// killed holding it is taken over once its process is gone.
 class FileLock
 {
 public:
     explicit FileLock(const QString &stateFile)
+        : m_lock(stateFile + u".lock"_s)
     {
-        const QByteArray path = QFile::encodeName(stateFile + u".lock"_s);
-        m_fd = ::open(path.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // closing releases the lock
+        m_lock.setStaleLockTime(0); // stale only when its owner is gone
+        m_lock.lock();
     }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
 private:
-    int m_fd = -1;
+    QLockFile m_lock;
 };
+
+// The simulated machine's executables all are winsim: a link to it where the file system has
+// them, a copy where it refuses them (Windows).
+void placeExecutable(const QString &self, const QString &path)
+{
+#ifdef Q_OS_WIN
+    QFile::copy(self, path);
+#else
+    QFile::link(self, path);
+#endif
+}
 
 } // namespace
 
@@ -59,8 +63,7 @@ Machine Machine::load()
         FileLock lock(machine.m_stateFile);
         machine.m_data = readObject(machine.m_stateFile);
         const QFileInfo stamp(machine.driveRoot() + u"/.synced"_s);
-        if (!stamp.exists()
-            || stamp.lastModified() < QFileInfo(machine.m_stateFile).lastModified())
+        if (!stamp.exists() || stamp.lastModified() < QFileInfo(machine.m_stateFile).lastModified())
             machine.syncDrive();
     }
     return machine;
@@ -97,8 +100,7 @@ void Machine::recordCall(const QString &tool, const QStringList &args)
 qsizetype Machine::indexOf(const QJsonArray &packages, const QString &id)
 {
     for (qsizetype i = 0; i < packages.size(); ++i) {
-        if (packages.at(i).toObject().value(u"id").toString().compare(id, Qt::CaseInsensitive)
-            == 0)
+        if (packages.at(i).toObject().value(u"id").toString().compare(id, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -129,7 +131,7 @@ void Machine::syncDrive() const
                 continue;
             QDir().mkpath(QFileInfo(host).absolutePath());
             if (host.endsWith(u".exe"_s, Qt::CaseInsensitive))
-                QFile::link(self, host);
+                placeExecutable(self, host);
             else
                 QFile(host).open(QIODevice::WriteOnly);
         }

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "machine.h"
 #include "tools.h"
+#include "uninstall_registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,8 +16,16 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     const QString program = args.takeFirst();
-    const QString name = QFileInfo(program).fileName().toLower();
+    // The name it plays, as on every platform: Windows' own ".exe" of the tools that Tolvane
+    // starts by bare name is dropped (explorer.exe and msiexec.exe keep theirs).
+    QString name = QFileInfo(program).fileName().toLower();
+    for (const QString &bare : {u"winsim"_s, u"winget"_s, u"powershell"_s, u"whoami"_s, u"cmd"_s}) {
+        if (name == bare + u".exe"_s)
+            name = bare;
+    }
 
+    if (args.value(0) == QLatin1StringView(kFinishRemovalSwitch))
+        exitWith(finishRemovalLater(args.mid(1)));
     if (name == u"winsim")
         exitWith(runTestBehaviour(args));
 

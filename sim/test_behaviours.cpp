@@ -7,11 +7,19 @@
 //   hang                 never ends by itself
 //   crash                dies of a signal, as a crashing program does
 //   big BYTES            writes BYTES bytes of text lines
+//   tree                 starts `winsim hang`, prints that child's process id, then hangs
+//   cmdline              prints its own command line as Windows handed it over (Windows only)
 #include "console.h"
 #include "tools.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -36,8 +44,8 @@ qint64 runTestBehaviour(const QStringList &args)
 {
     const QString behaviour = args.value(0);
     if (behaviour == u"args") {
-        writeOut(QJsonDocument(QJsonArray::fromStringList(args.mid(1)))
-                     .toJson(QJsonDocument::Compact));
+        writeOut(
+            QJsonDocument(QJsonArray::fromStringList(args.mid(1))).toJson(QJsonDocument::Compact));
         return 0;
     }
     if (behaviour == u"exit")
@@ -75,6 +83,25 @@ qint64 runTestBehaviour(const QStringList &args)
         for (qint64 written = 0; written < total; written += line.size())
             writeOut(line.left(qsizetype(qMin<qint64>(line.size(), total - written))));
         return 0;
+    }
+    if (behaviour == u"tree") {
+        // An installer that the program started: it must end with the program's tree.
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {u"hang"_s});
+        if (!child.waitForStarted(10'000))
+            return 3;
+        writeOut(QByteArray::number(child.processId()) + "\r\n");
+        for (;;)
+            sleepMs(1000);
+    }
+    if (behaviour == u"cmdline") {
+#ifdef Q_OS_WIN
+        writeOut(QString::fromWCharArray(GetCommandLineW()).toUtf8());
+        return 0;
+#else
+        writeErr("winsim: cmdline is Windows-only\n");
+        return 2;
+#endif
     }
     writeErr("winsim: unknown behaviour\n");
     return 2;

@@ -2,11 +2,10 @@
 
 #include "console.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <QProcess>
 
 namespace winsim {
 
@@ -26,24 +25,33 @@ void removePackage(Machine &machine, qsizetype index)
 }
 
 // NSIS uninstallers copy themselves to the temporary folder, start the copy and exit at once,
-// so the program disappears only after the uninstaller the caller waited for has ended.
-[[noreturn]] void removeFromACopy(Machine &machine, qsizetype index, int afterMs)
+// so the program disappears only after the uninstaller the caller waited for has ended. The
+// copy is winsim again, started detached with its streams on the null device, that runs
+// finishRemovalLater.
+[[noreturn]] void removeFromACopy(qsizetype index, int afterMs)
 {
-    if (::fork() == 0) {
-        ::setsid();
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        sleepMs(afterMs);
-        if (QFileInfo::exists(machine.stateFile())) // the machine may be gone by now
-            removePackage(machine, index);
-        ::_exit(0);
-    }
+    QProcess copy;
+    copy.setProgram(QCoreApplication::applicationFilePath());
+    copy.setArguments({QString::fromLatin1(kFinishRemovalSwitch), QString::number(index),
+                       QString::number(afterMs)});
+    copy.setStandardInputFile(QProcess::nullDevice());
+    copy.setStandardOutputFile(QProcess::nullDevice());
+    copy.setStandardErrorFile(QProcess::nullDevice());
+    copy.startDetached();
     exitWith(0);
 }
 
 } // namespace
+
+qint64 finishRemovalLater(const QStringList &args)
+{
+    const qsizetype index = args.value(0).toLongLong();
+    sleepMs(args.value(1).toInt());
+    Machine machine = Machine::load();
+    if (!machine.stateFile().isEmpty() && QFileInfo::exists(machine.stateFile()))
+        removePackage(machine, index); // the machine may be gone by now
+    return 0;
+}
 
 QList<ArpRecord> installedArpEntries(const Machine &machine)
 {
@@ -90,7 +98,7 @@ qint64 actAsUninstaller(Machine &machine, const ArpRecord &record, bool silent,
     if (how.value(u"leavesProgram").toBool())
         return code;
     if (how.contains(u"relaunchMs"))
-        removeFromACopy(machine, record.packageIndex, how.value(u"relaunchMs").toInt());
+        removeFromACopy(record.packageIndex, how.value(u"relaunchMs").toInt());
     removePackage(machine, record.packageIndex);
     return code;
 }

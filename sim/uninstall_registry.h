@@ -28,4 +28,9 @@ qsizetype packageOwningFile(const Machine &machine, const QString &windowsPath);
 qint64 actAsUninstaller(Machine &machine, const ArpRecord &record, bool silent,
                         qint64 defaultCancelCode);
 
+// The first argument of a relaunched uninstaller's copy, whatever name it runs under.
+inline constexpr char kFinishRemovalSwitch[] = "--winsim-finish-removal";
+// The copy's work: after the given milliseconds, removes the package at the given index.
+qint64 finishRemovalLater(const QStringList &args);
+
 } // namespace winsim

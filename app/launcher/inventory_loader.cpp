@@ -1,10 +1,13 @@
 #include "launcher/inventory_loader.h"
 
-#include "uninstaller/powershell.h"
+#include "platform/powershell.h"
+#include "platform/process_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <stdexcept>
 
 namespace tolvane {
 
@@ -89,10 +92,15 @@ Inventory readInventory(const QString &output)
     return inventory;
 }
 
-QCoro::Task<Inventory> loadInventory()
+QCoro::Task<Inventory> loadInventory(std::chrono::milliseconds limit)
 {
-    const QString output = co_await runEncodedPowerShell(inventoryScript());
-    co_return readInventory(output);
+    const RunResult result = co_await runEncodedPowerShell(inventoryScript(), limit);
+    if (result.end == RunEnd::StartFailed)
+        throw ProcessStartError(result.error.toStdString());
+    if (!result.finished())
+        throw std::runtime_error(
+            runFailureText(u"the inventory script"_s, result, limit).toStdString());
+    co_return readInventory(result.stdOut);
 }
 
 } // namespace tolvane

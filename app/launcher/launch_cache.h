@@ -21,7 +21,7 @@ namespace tolvane {
 class LaunchCache
 {
 public:
-    explicit LaunchCache(InventoryScanner scan = loadInventory);
+    explicit LaunchCache(InventoryScanner scan);
 
     // The answer for the program with this id (any case), none when it has not been
     // resolved since the last clear.

@@ -1,22 +1,16 @@
 #include "platform/process_runner.h"
 
 #include "platform/exit_code_channel.h"
+#include "platform/process_tree.h"
 #include "platform/utf8_stream_decoder.h"
 
-#include <QCoroProcess>
-#include <QCoroSignal>
 #include <QProcess>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <coroutine>
 #include <optional>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace tolvane {
 
@@ -24,52 +18,90 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The children that runProcess calls are waiting for, for killRunningProcesses. Runs happen on
-// one thread only.
-QSet<QProcess *> &runningProcesses()
+// The trees of the runs in progress, for killRunningProcesses. Runs happen on one thread only.
+QSet<ProcessTree *> &runningTrees()
 {
-    static QSet<QProcess *> running;
+    static QSet<ProcessTree *> running;
     return running;
 }
 
 class RunningRegistration
 {
 public:
-    explicit RunningRegistration(QProcess *process) : m_process(process)
+    explicit RunningRegistration(ProcessTree *tree)
+        : m_tree(tree)
     {
-        runningProcesses().insert(process);
+        runningTrees().insert(tree);
     }
-    ~RunningRegistration() { runningProcesses().remove(m_process); }
+    ~RunningRegistration() { runningTrees().remove(m_tree); }
     RunningRegistration(const RunningRegistration &) = delete;
     RunningRegistration &operator=(const RunningRegistration &) = delete;
 
 private:
-    QProcess *m_process;
+    ProcessTree *m_tree;
 };
 
-// A console's Ctrl+C reaches every process in the console's foreground group. Children start in
-// a group of their own, so that an interrupted tolvanectl decides what happens to them (it lets
-// the current install finish) instead of the keypress cancelling it.
-void startInOwnProcessGroup(QProcess &process)
+// Suspends the run until the process has started, failed to start, or (once running) ended.
+// Waits on the signals directly instead of through QCoro's signal awaiter (QCoro 0.8's
+// qCoro(process).start() misses a failed start, and its stateChanged awaiter draws an
+// address-sanitizer report from inside its headers). The run resumes from the event loop, never
+// from inside QProcess's own signal.
+class ProcessEvent
 {
-#ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *arguments) {
-        arguments->flags |= CREATE_NEW_PROCESS_GROUP;
-    });
-#else
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
-#endif
-}
+public:
+    enum class Awaited { Start, End };
 
-// One output stream of the child: what has arrived is decoded and handed on at once.
+    ProcessEvent(QProcess &process, Awaited awaited)
+        : m_process(process)
+        , m_awaited(awaited)
+    {
+    }
+    bool await_ready() const
+    {
+        return m_awaited == Awaited::Start ? m_process.state() != QProcess::Starting
+                                           : m_process.state() == QProcess::NotRunning;
+    }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto wake = [this, waiting] {
+            QObject::disconnect(m_first);
+            QObject::disconnect(m_second);
+            QTimer::singleShot(0, [waiting] { waiting.resume(); });
+        };
+        if (m_awaited == Awaited::Start) {
+            m_first = QObject::connect(&m_process, &QProcess::started, wake);
+            m_second = QObject::connect(&m_process, &QProcess::errorOccurred,
+                                        [wake](QProcess::ProcessError error) {
+                                            if (error == QProcess::FailedToStart)
+                                                wake();
+                                        });
+        } else {
+            m_first = QObject::connect(&m_process, &QProcess::finished, wake);
+        }
+    }
+    void await_resume() const {}
+
+private:
+    QProcess &m_process;
+    Awaited m_awaited;
+    QMetaObject::Connection m_first;
+    QMetaObject::Connection m_second;
+};
+
+// One output stream of the child: what has arrived is decoded and either handed on at once or
+// kept, up to the capture limit.
 class OutputChannel
 {
 public:
-    OutputChannel(QProcess &process, QProcess::ProcessChannel channel, OutputHandler handler,
-                  OutputEncoding encoding)
-        : m_process(process), m_channel(channel), m_handler(std::move(handler))
+    OutputChannel(QProcess &process, QProcess::ProcessChannel channel, const RunOptions &options,
+                  OutputHandler handler, QString *captured)
+        : m_process(process)
+        , m_channel(channel)
+        , m_handler(std::move(handler))
+        , m_captured(captured)
+        , m_captureLimit(options.captureLimit)
     {
-        if (encoding == OutputEncoding::System)
+        if (options.encoding == OutputEncoding::System)
             m_systemDecoder.emplace(QStringDecoder::System);
     }
     void read()
@@ -87,117 +119,177 @@ public:
     }
     // From now on nothing more is delivered.
     void close() { m_open = false; }
+    bool cut() const { return m_cut; }
 
 private:
     void deliver(const QString &text)
     {
-        if (m_open && m_handler && !text.isEmpty())
+        if (!m_open || text.isEmpty())
+            return;
+        if (m_handler)
             m_handler(text);
+        if (!m_captured)
+            return;
+        const qsizetype room = m_captureLimit - m_captured->size();
+        if (text.size() > room) {
+            m_captured->append(QStringView(text).left(qMax<qsizetype>(room, 0)));
+            m_cut = true;
+        } else {
+            m_captured->append(text);
+        }
     }
     QProcess &m_process;
     QProcess::ProcessChannel m_channel;
     OutputHandler m_handler;
+    QString *m_captured; // null: streamed
+    qsizetype m_captureLimit;
     Utf8StreamDecoder m_decoder;
     std::optional<QStringDecoder> m_systemDecoder; // set: the system encoding, not UTF-8
     bool m_open = true;
+    bool m_cut = false;
 };
 
-QString startFailureText(const QProcess &process)
+RunResult startFailure(const QString &program, const QString &reason)
 {
-    return u"cannot start %1: %2"_s.arg(process.program(), process.errorString());
+    return RunResult{.end = RunEnd::StartFailed,
+                     .exitCode = kExitStartFailed,
+                     .error = u"cannot start %1: %2"_s.arg(program, reason)};
+}
+
+// The child's own code once it ended by itself. Windows hands over its full 32-bit code; Qt
+// there calls every code from 0x80000000 up a crash, which winget's codes are not, so only
+// the code counts. On POSIX a status keeps 8 bits, so the code comes from the side channel,
+// and a death by signal is a kill.
+std::optional<qint64> ownExitCode(const QProcess &process, qint64 pid)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(pid);
+    return qint64(qint32(process.exitCode()));
+#else
+    const std::optional<qint64> channelled = exit_code_channel::take(pid);
+    if (process.exitStatus() == QProcess::CrashExit)
+        return std::nullopt;
+    return channelled.value_or(process.exitCode());
+#endif
 }
 
 } // namespace
 
-QCoro::Task<ProcessOutcome> runProcess(ProcessRun run)
+QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds limit,
+                                  RunOptions options)
 {
+    RunResult result;
+#ifndef Q_OS_WIN
+    if (!command.rawTail.isEmpty())
+        co_return startFailure(command.program, u"a raw command-line tail is Windows-only"_s);
+#endif
     QProcess process;
-    process.setProgram(run.program);
-    process.setArguments(run.arguments);
-    startInOwnProcessGroup(process);
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+#ifdef Q_OS_WIN
+    if (!command.rawTail.isEmpty())
+        process.setNativeArguments(command.rawTail);
+#endif
+    ProcessTree tree(process);
 
-    OutputChannel out(process, QProcess::StandardOutput, std::move(run.onStdOut), run.encoding);
-    OutputChannel err(process, QProcess::StandardError, std::move(run.onStdErr), run.encoding);
+    const bool captured = options.output == OutputMode::Captured;
+    OutputChannel out(process, QProcess::StandardOutput, options, std::move(options.onStdOut),
+                      captured ? &result.stdOut : nullptr);
+    OutputChannel err(process, QProcess::StandardError, options, std::move(options.onStdErr),
+                      captured ? &result.stdErr : nullptr);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&out] { out.read(); });
     QObject::connect(&process, &QProcess::readyReadStandardError, [&err] { err.read(); });
 
     process.start(QIODevice::ReadWrite);
-    // QCoro's own start() waits out its default 30 s when the start fails; the state change
-    // arrives at once either way.
-    while (process.state() == QProcess::Starting)
-        co_await qCoro(&process, &QProcess::stateChanged);
+    co_await ProcessEvent(process, ProcessEvent::Awaited::Start);
     if (process.state() == QProcess::NotRunning) {
         QObject::disconnect(&process, nullptr, nullptr, nullptr);
-        throw ProcessStartError(startFailureText(process).toStdString());
+        co_return startFailure(command.program, process.errorString());
     }
+    tree.started();
     const qint64 pid = process.processId();
-    const RunningRegistration registration(&process);
+    const RunningRegistration registration(&tree);
     process.closeWriteChannel();
 
-    // The limit is our own precise timer: a coarse one (QCoro's) may fire 5 % early, a whole
-    // minute of a 20-minute install. After the kill, output still on its way is taken for the
-    // drain time, then no more.
+    // The limit is our own precise timer: a coarse one may fire 5 % early, a whole minute of a
+    // 20-minute install. After the kill, output still on its way is taken for the drain time,
+    // then no more.
     bool timedOut = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
+    QTimer limitTimer;
+    limitTimer.setSingleShot(true);
+    limitTimer.setTimerType(Qt::PreciseTimer);
     QTimer drainEnd;
     drainEnd.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [&] {
+    QObject::connect(&limitTimer, &QTimer::timeout, [&] {
         timedOut = true;
-        process.kill();
-        drainEnd.start(run.drain);
+        tree.kill();
+        drainEnd.start(options.drain);
     });
     QObject::connect(&drainEnd, &QTimer::timeout, [&] {
         out.close();
         err.close();
     });
-    if (run.limit)
-        limit.start(*run.limit);
+    limitTimer.start(limit);
 
-    co_await qCoro(process).waitForFinished(std::chrono::milliseconds(-1));
-    limit.stop();
+    co_await ProcessEvent(process, ProcessEvent::Awaited::End);
+    limitTimer.stop();
     drainEnd.stop();
-    ProcessOutcome outcome;
+    const std::optional<qint64> code = ownExitCode(process, pid);
     if (timedOut) {
-        outcome.exitCode = kExitTimedOut;
-        exit_code_channel::take(pid); // a killed child leaves nothing; keep the folder clean
+        result.end = RunEnd::TimedOut;
+        result.exitCode = kExitTimedOut;
+    } else if (!code || tree.killed()) {
+        result.end = RunEnd::Killed;
+        result.exitCode = kExitKilled;
     } else {
-        outcome.crashed = process.exitStatus() == QProcess::CrashExit;
-        outcome.exitCode = exit_code_channel::take(pid).value_or(process.exitCode());
+        result.exitCode = *code;
     }
     // What the child wrote last is still in our buffers; nothing is delivered after this.
     out.finish();
     err.finish();
+    result.outputCut = out.cut() || err.cut();
     QObject::disconnect(&process, nullptr, nullptr, nullptr);
-    co_return outcome;
+    co_return result;
 }
 
-QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
-                                   std::optional<std::chrono::milliseconds> limit,
-                                   OutputEncoding encoding)
+QString runFailureText(const QString &what, const RunResult &result,
+                       std::chrono::milliseconds limit)
 {
-    RunResult result;
-    ProcessRun run{.program = std::move(program),
-                   .arguments = std::move(arguments),
-                   .onStdOut = [&result](const QString &text) { result.stdOut += text; },
-                   .onStdErr = [&result](const QString &text) { result.stdErr += text; },
-                   .limit = limit,
-                   .encoding = encoding};
-    const ProcessOutcome outcome = co_await runProcess(std::move(run));
-    result.exitCode = outcome.exitCode;
-    co_return result;
+    switch (result.end) {
+    case RunEnd::Finished:
+        return {};
+    case RunEnd::StartFailed:
+        return result.error;
+    case RunEnd::TimedOut: {
+        const qint64 ms = limit.count();
+        const QString within = ms % 1000 == 0 ? QString::number(ms / 1000) + u" s"_s
+                                              : QString::number(ms) + u" ms"_s;
+        return u"%1 gave no answer within %2"_s.arg(what, within);
+    }
+    case RunEnd::Killed:
+        return u"%1 was killed"_s.arg(what);
+    }
+    return {};
 }
 
 void killRunningProcesses()
 {
-    for (QProcess *process : std::as_const(runningProcesses()))
-        process->kill();
+    for (ProcessTree *tree : std::as_const(runningTrees()))
+        tree->kill();
 }
 
-bool startDetached(const QString &program, const QStringList &arguments)
+bool startDetached(const CommandLine &command)
 {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+#ifdef Q_OS_WIN
+    process.setNativeArguments(command.rawTail);
+#else
+    if (!command.rawTail.isEmpty())
+        return false;
+#endif
+    return process.startDetached();
 }
 
 } // namespace tolvane

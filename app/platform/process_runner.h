@@ -8,17 +8,30 @@
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace tolvane {
 
-// Thrown by the runs below when the program cannot be started at all (missing, not
-// executable). The message names the program and the reason.
+// Thrown by operations above this layer whose callers expect an error when a program cannot be
+// started at all (missing, not executable). The runs here never throw it: they report
+// RunEnd::StartFailed.
 class ProcessStartError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// What to start. The program is started directly, never through a shell, and each element of
+// `arguments` reaches it as exactly one argument (on Windows quoted by the standard rules that
+// the child's command-line parser undoes).
+struct CommandLine
+{
+    QString program;
+    QStringList arguments;
+    // Windows only: text put on the command line exactly as given, after the quoted arguments.
+    // For registry uninstall strings, whose own quoting (NSIS "/D=", "_?=", /arg="a b") must
+    // reach the uninstaller untouched. Elsewhere it must be empty: such a run fails to start.
+    QString rawTail;
 };
 
 // Called with each decoded piece of output as it arrives, on the UI thread.
@@ -28,43 +41,44 @@ using OutputHandler = std::function<void(const QString &text)>;
 // Windows tools (whoami) print in the system's default encoding, the console code page.
 enum class OutputEncoding { Utf8, System };
 
-struct ProcessRun
+enum class OutputMode {
+    Captured, // both streams collected into the result, up to captureLimit each
+    Streamed, // each piece handed to onStdOut/onStdErr as it arrives; the result holds none
+};
+
+struct RunOptions
 {
-    QString program;
-    QStringList arguments;
-    OutputHandler onStdOut; // may be empty
-    OutputHandler onStdErr; // may be empty
-    // No value: wait as long as the child runs. With a value: kill the child then and
-    // report kExitTimedOut.
-    std::optional<std::chrono::milliseconds> limit;
-    // After the kill at the limit, how long output is still taken.
-    std::chrono::milliseconds drain{800};
+    OutputMode output = OutputMode::Captured;
+    OutputHandler onStdOut; // Streamed; may be empty
+    OutputHandler onStdErr; // Streamed; may be empty
     OutputEncoding encoding = OutputEncoding::Utf8;
+    // After a kill at the limit, how long output still on its way is taken.
+    std::chrono::milliseconds drain{800};
+    // Captured: the most characters kept of each stream; the rest is read and dropped, and the
+    // result says so. Survives a child that prints without end.
+    qsizetype captureLimit = 64 * 1024 * 1024;
 };
 
-struct ProcessOutcome
-{
-    qint64 exitCode = 0; // the child's code, low 32 bits as Windows reports them; or kExitTimedOut
-    bool crashed = false;
-};
+// The one place where child processes are started, waited for and killed. Standard input is
+// closed at once; both streams are decoded as UTF-8 (malformed bytes become U+FFFD, a character
+// split across reads is decoded whole) unless told otherwise. Every run has a limit: at it the
+// child and every process it started are killed (a process group on POSIX, a Job Object on
+// Windows) and the run ends TimedOut. A program that cannot be started ends the run at once as
+// StartFailed. No output is delivered after the returned task completes.
+QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds limit,
+                                  RunOptions options = {});
 
-// The one place that starts child processes and waits for them. The program is started
-// directly (never through a shell) with exactly the given argument list; standard input is
-// closed at once; both streams are decoded as UTF-8 (malformed bytes become U+FFFD, a
-// character split across reads is decoded whole). Throws ProcessStartError at once when the
-// program cannot be started. No output is delivered after the returned task completes.
-QCoro::Task<ProcessOutcome> runProcess(ProcessRun run);
+// Why a run that did not finish gave no answer, for a log line: its start error, or that `what`
+// did not end within `limit`, or was killed. Empty for a finished run.
+QString runFailureText(const QString &what, const RunResult &result,
+                       std::chrono::milliseconds limit);
 
-// Captured run: both streams collected whole. limit and encoding as in ProcessRun.
-QCoro::Task<RunResult> runCaptured(QString program, QStringList arguments,
-                                   std::optional<std::chrono::milliseconds> limit = std::nullopt,
-                                   OutputEncoding encoding = OutputEncoding::Utf8);
-
-// Kills every child that a runProcess call is waiting for; those runs then complete as for a
-// child that was killed. For ending an unattended run at once.
+// Kills every run in progress with its process tree; those runs then end Killed. For ending an
+// unattended run at once (a second Ctrl+C).
 void killRunningProcesses();
 
-// Starts a program that outlives us; nothing waits for it. False when it could not start.
-bool startDetached(const QString &program, const QStringList &arguments);
+// Starts a program that outlives us; nothing waits for it and it gets no limit (explorer.exe
+// hands the target to the desktop's shell and ends). False when it could not start.
+bool startDetached(const CommandLine &command);
 
 } // namespace tolvane

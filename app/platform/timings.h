@@ -6,8 +6,8 @@ namespace tolvane {
 
 using namespace std::chrono_literals;
 
-// Every time limit the system applies to outside programs. The defaults are the product's;
-// tests hand in short ones so that nothing waits for real minutes.
+// Every time limit the system applies to outside programs: no run goes without one. The
+// defaults are the product's; tests hand in short ones so that nothing waits for real minutes.
 struct Timings
 {
     // A streamed install, uninstall or uninstall command line is killed after this.
@@ -18,8 +18,16 @@ struct Timings
     // Finding winget: `cmd /c where winget`, and each candidate's `--version`. A candidate
     // that does not answer in time is passed over, so that start-up always ends.
     std::chrono::milliseconds locateProbeLimit = 30s;
-    // `winget list --id … -e` answering whether one package is installed.
+    // `whoami /groups`, the elevation probe.
+    std::chrono::milliseconds elevationProbeLimit = 30s;
+    // `winget list --id … -e`: whether one package is installed, and the name winget shows.
     std::chrono::milliseconds installedCheckLimit = 120s;
+    // The two runs of an installed-package scan, `winget export` and `winget list`.
+    std::chrono::milliseconds installedScanLimit = 120s;
+    // One source's `winget search`.
+    std::chrono::milliseconds searchLimit = 60s;
+    // A PowerShell script: the uninstall-registry reader, the program inventory.
+    std::chrono::milliseconds scriptLimit = 60s;
     // Removal checks: the pause between two checks, and how long each strategy waits.
     std::chrono::milliseconds gonePollInterval = 5s;
     std::chrono::milliseconds goneWaitCustom = 60s;   // the user's own command, AnyDesk

@@ -25,6 +25,7 @@ constexpr qsizetype kLogLinesTrim = 500;
 AppState::AppState(Timings timings, QObject *parent)
     : QObject(parent)
     , winget(timings)
+    , launchCache([limit = timings.scriptLimit] { return loadInventory(limit); })
     , m_saver(std::make_unique<ListFileSaver>())
 {
     connect(m_saver.get(), &ListFileSaver::finished, this,
@@ -48,8 +49,11 @@ AppState &state()
 
 QString AppState::dataFolderFromEnvironment()
 {
-    const QString base = qEnvironmentVariableIsSet("APPDATA") ? qEnvironmentVariable("APPDATA")
-                                                              : QDir::currentPath();
+    // In the platform's own separators throughout: Qt gives the current folder with "/", and
+    // the folder is joined with the platform's separator.
+    const QString base = QDir::toNativeSeparators(qEnvironmentVariableIsSet("APPDATA")
+                                                      ? qEnvironmentVariable("APPDATA")
+                                                      : QDir::currentPath());
     return joinPath(joinPath(base, u"Brimcote"_s), u"Tolvane"_s);
 }
 
@@ -95,7 +99,7 @@ QCoro::Task<> AppState::init()
     announce();
 
     try {
-        elevated = co_await isElevated();
+        elevated = co_await isElevated(winget.timings().elevationProbeLimit);
         log(elevated ? texts::elevated : texts::notElevated);
     } catch (const std::exception &error) {
         reportStartupFailure(QString::fromUtf8(error.what()));

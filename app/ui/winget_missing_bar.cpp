@@ -1,6 +1,6 @@
 #include "ui/winget_missing_bar.h"
 
-#include "platform/process_runner.h"
+#include "launcher/explorer_open.h"
 #include "state/app_state.h"
 #include "ui/info_bar.h"
 #include "ui/set_shown.h"
@@ -47,8 +47,7 @@ void WingetMissingBar::refresh()
 
 void WingetMissingBar::openAppInstallerInStore()
 {
-    // cmd's start takes its first quoted argument as a window title: hence the empty one.
-    startDetached(u"cmd"_s, {u"/c"_s, u"start"_s, QString(), kAppInstallerStoreLink});
+    openAddress(kAppInstallerStoreLink);
 }
 
 WingetMissingBar *wingetMissingBar(AppState &state, QWidget *parent)

@@ -1,6 +1,7 @@
 #include "uninstaller/arp_reader.h"
 
-#include "uninstaller/powershell.h"
+#include "platform/powershell.h"
+#include "platform/process_runner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,10 +84,12 @@ QList<ArpEntry> parseArpOutput(const QString &output)
     return entries;
 }
 
-QCoro::Task<QList<ArpEntry>> readArp()
+QCoro::Task<QList<ArpEntry>> readArp(std::chrono::milliseconds limit)
 {
-    const QString output = co_await runEncodedPowerShell(arpScript());
-    co_return parseArpOutput(output);
+    const RunResult result = co_await runEncodedPowerShell(arpScript(), limit);
+    if (result.end == RunEnd::StartFailed)
+        throw ProcessStartError(result.error.toStdString());
+    co_return parseArpOutput(result.stdOut);
 }
 
 } // namespace tolvane

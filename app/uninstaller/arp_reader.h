@@ -6,13 +6,16 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
+
 namespace tolvane {
 
 // Every entry of the three uninstall keys (HKLM 64-bit, HKLM WOW6432Node, HKCU, in this order;
 // within a key in the order the registry lists its subkeys), read afresh through PowerShell.
-// The same program may appear more than once. Output that cannot be read gives an empty list.
-// Throws ProcessStartError when PowerShell cannot be started.
-QCoro::Task<QList<ArpEntry>> readArp();
+// The same program may appear more than once. Output that cannot be read, or a script that did
+// not end within `limit`, gives an empty list. Throws ProcessStartError when PowerShell cannot
+// be started.
+QCoro::Task<QList<ArpEntry>> readArp(std::chrono::milliseconds limit);
 
 // The PowerShell script readArp runs: one compact JSON array of objects with the keys
 // "k", "n", "u", "q", "l" (texts) and "m", "i" (booleans).

@@ -1,27 +1,22 @@
 #include "uninstaller/elevation.h"
 
 #include "platform/process_runner.h"
-
-#include <exception>
+#include "platform/system_tools.h"
 
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<bool> isElevated()
+QCoro::Task<bool> isElevated(std::chrono::milliseconds limit)
 {
-    try {
-        // whoami prints in the console's code page, not UTF-8; the exit code says nothing
-        // more than the output does.
-        const QStringList arguments{u"/groups"_s};
-        const RunResult result
-            = co_await runCaptured(u"whoami"_s, arguments, std::nullopt, OutputEncoding::System);
-        // The security identifier of the high mandatory level, which only an elevated
-        // token carries.
-        co_return result.stdOut.contains(u"S-1-16-12288"_s);
-    } catch (const std::exception &) {
-        co_return false;
-    }
+    // whoami prints in the console's code page, not UTF-8; the exit code says nothing more
+    // than the output does.
+    CommandLine command{.program = systemToolPath(SystemTool::WhoAmI), .arguments = {u"/groups"_s}};
+    RunOptions options{.encoding = OutputEncoding::System};
+    const RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
+    // The security identifier of the high mandatory level, which only an elevated token
+    // carries. A run cut off at its limit proves nothing.
+    co_return result.finished() && result.stdOut.contains(u"S-1-16-12288"_s);
 }
 
 } // namespace tolvane

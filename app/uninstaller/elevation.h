@@ -2,10 +2,13 @@
 
 #include <QCoroTask>
 
+#include <chrono>
+
 namespace tolvane {
 
 // Whether this process runs elevated: `whoami /groups` lists the high mandatory integrity
-// level (S-1-16-12288), whatever language the group names are in. Every failure is false.
-QCoro::Task<bool> isElevated();
+// level (S-1-16-12288), whatever language the group names are in. Every failure, and no answer
+// within `limit`, is false.
+QCoro::Task<bool> isElevated(std::chrono::milliseconds limit);
 
 } // namespace tolvane

@@ -1,10 +1,9 @@
 #include "uninstaller/smart_uninstaller.h"
 
+#include "platform/streamed_run.h"
 #include "uninstaller/arp_reader.h"
 #include "uninstaller/split_command_line.h"
-#include "uninstaller/uninstall_strategies.h"
 #include "uninstaller/uninstaller_texts.h"
-#include "winget/table_parser.h"
 
 #include <QCoroTimer>
 #include <QFileInfo>
@@ -28,15 +27,15 @@ SmartUninstaller::SmartUninstaller(Winget &winget, QStringList anyDeskLocations)
 {
 }
 
-QCoro::Task<qint64> SmartUninstaller::runLine(QStringList command, QString label)
+QCoro::Task<qint64> SmartUninstaller::runLine(UninstallCommand command)
 {
-    m_onLine(u'[' + label + u"] "_s + displayCommand(command));
-    try {
-        co_return co_await m_winget.runStreamed(command.first(), command.mid(1), m_onLine,
-                                                m_onProgress);
-    } catch (const std::exception &error) {
-        m_onLine(QString::fromUtf16(texts::kRunError).arg(label, QString::fromUtf8(error.what())));
-    }
+    m_onLine(u'[' + command.label + u"] "_s + displayCommand(command.command));
+    const Timings &timings = m_winget.timings();
+    const RunResult result = co_await runStreamed(
+        std::move(command.start), timings.streamedRunLimit, timings.drain, m_onLine, m_onProgress);
+    if (result.end != RunEnd::StartFailed)
+        co_return result.exitCode;
+    m_onLine(QString::fromUtf16(texts::kRunError).arg(command.label, result.error));
     co_return qint64(-1);
 }
 
@@ -53,42 +52,22 @@ QCoro::Task<bool> SmartUninstaller::gone(std::chrono::milliseconds wait)
     }
 }
 
-QCoro::Task<std::optional<QString>> SmartUninstaller::wingetName(QString id)
-{
-    if (!m_winget.path())
-        co_return std::nullopt;
-    const QStringList arguments{u"list"_s,
-                                u"--id"_s,
-                                id,
-                                u"-e"_s,
-                                u"--disable-interactivity"_s,
-                                u"--accept-source-agreements"_s};
-    RunResult result;
-    try {
-        result = co_await m_winget.run(arguments);
-    } catch (const std::exception &) {
-        co_return std::nullopt;
-    }
-    for (const QStringList &row : parseTable(result.stdOut)) {
-        if (row.size() >= 2 && row.at(1).compare(id, Qt::CaseInsensitive) == 0)
-            co_return row.at(0);
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<std::optional<ArpEntry>> SmartUninstaller::findEntry(QString id, QString name,
                                                                  QList<ArpEntry> entries)
 {
     if (entries.isEmpty())
         co_return std::nullopt;
-    const std::optional<QString> shown = co_await wingetName(id);
+    std::optional<QString> shown;
+    if (m_winget.path())
+        shown = co_await m_winget.installedName(id);
     co_return matchArpEntry(entries, shown, name);
 }
 
 QCoro::Task<bool> SmartUninstaller::tryCustomCommand(QString commandLine)
 {
-    const qint64 code
-        = co_await runLine(splitCommandLine(commandLine), QString::fromUtf16(texts::kCustomLabel));
+    UninstallCommand custom{QString::fromUtf16(texts::kCustomLabel), splitCommandLine(commandLine),
+                            commandLineOf(commandLine)};
+    const qint64 code = co_await runLine(std::move(custom));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;
     m_onLine(QString::fromUtf16(texts::kCustomFailed).arg(code));
@@ -102,8 +81,10 @@ QCoro::Task<bool> SmartUninstaller::tryAnyDesk(std::optional<ArpEntry> entry)
                                     [](const QString &path) { return QFileInfo(path).isFile(); });
     if (found == candidates.end())
         co_return false;
-    const QStringList command{*found, u"--remove"_s, u"--silent"_s};
-    co_await runLine(command, u"AnyDesk"_s);
+    const QStringList arguments{u"--remove"_s, u"--silent"_s};
+    UninstallCommand anyDesk{u"AnyDesk"_s, QStringList{*found} + arguments,
+                             CommandLine{.program = *found, .arguments = arguments}};
+    co_await runLine(std::move(anyDesk));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;
     m_onLine(QString::fromUtf16(texts::kAnyDeskFailed));
@@ -115,7 +96,7 @@ QCoro::Task<bool> SmartUninstaller::tryRegistry(ArpEntry entry)
     const std::optional<UninstallCommand> chosen = registryCommand(entry);
     if (!chosen)
         co_return false;
-    const qint64 code = co_await runLine(chosen->command, chosen->label);
+    const qint64 code = co_await runLine(*chosen);
     if (co_await gone(m_winget.timings().goneWaitRegistry))
         co_return true;
     m_onLine(QString::fromUtf16(texts::kRegistryFailed).arg(chosen->label, QString::number(code)));
@@ -136,7 +117,7 @@ QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCom
             co_return qint64(0);
     }
 
-    const QList<ArpEntry> entries = co_await readArp();
+    const QList<ArpEntry> entries = co_await readArp(m_winget.timings().scriptLimit);
     const std::optional<ArpEntry> entry = co_await findEntry(id, name, entries);
     if (entry) {
         m_onLine(
@@ -160,7 +141,7 @@ QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCom
     if (entry)
         nsis = nsisCommand(*entry);
     if (nsis) {
-        co_await runLine(nsis->command, nsis->label);
+        co_await runLine(*nsis);
         if (co_await gone(m_winget.timings().goneWaitRegistry))
             co_return qint64(0);
     }

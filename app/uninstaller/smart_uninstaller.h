@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uninstaller/arp_entry.h"
+#include "uninstaller/uninstall_strategies.h"
 #include "winget/winget.h"
 
 #include <QCoroTask>
@@ -45,16 +46,15 @@ public:
                                                    QList<ArpEntry> entries);
 
 private:
-    // Announces "[label] command" and runs it streamed; its exit code, or -1 (after an error
-    // line) when it could not be started.
-    QCoro::Task<qint64> runLine(QStringList command, QString label);
+    // Announces "[label] command" and runs it streamed at the streamed-run limit; its exit
+    // code (kExitTimedOut at the limit), or -1 (after an error line) when it could not start.
+    QCoro::Task<qint64> runLine(UninstallCommand command);
     // True as soon as winget answers that the package is absent; false once `wait` is over.
     QCoro::Task<bool> gone(std::chrono::milliseconds wait);
     // Each strategy: true when the program was confirmed gone after it.
     QCoro::Task<bool> tryCustomCommand(QString commandLine);
     QCoro::Task<bool> tryAnyDesk(std::optional<ArpEntry> entry);
     QCoro::Task<bool> tryRegistry(ArpEntry entry);
-    QCoro::Task<std::optional<QString>> wingetName(QString id);
 
     Winget &m_winget;
     QStringList m_anyDeskLocations;

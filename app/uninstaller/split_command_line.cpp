@@ -8,13 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct ProgramPart
-{
-    QString program;
-    QString rest;
-};
-
-ProgramPart findProgram(const QString &line)
+ProgramAndTail findProgram(const QString &line)
 {
     if (line.startsWith(u'"')) {
         const qsizetype close = line.indexOf(u'"', 1);
@@ -67,8 +61,18 @@ QStringList splitCommandLine(const QString &line)
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty())
         return {};
-    const ProgramPart part = findProgram(trimmed);
-    return QStringList{part.program} + splitArguments(part.rest);
+    const ProgramAndTail part = findProgram(trimmed);
+    return QStringList{part.program} + splitArguments(part.tail);
+}
+
+ProgramAndTail splitProgram(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    ProgramAndTail part = findProgram(trimmed);
+    part.tail = part.tail.trimmed();
+    return part;
 }
 
 } // namespace tolvane

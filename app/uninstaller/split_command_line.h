@@ -12,4 +12,13 @@ namespace tolvane {
 // characters. A blank line gives an empty list, any other line at least the program.
 QStringList splitCommandLine(const QString &line);
 
+// Such a line as its program (found as above) and the rest after it, untouched, for starting it
+// on Windows with its own quoting. A blank line gives an empty program.
+struct ProgramAndTail
+{
+    QString program;
+    QString tail;
+};
+ProgramAndTail splitProgram(const QString &line);
+
 } // namespace tolvane

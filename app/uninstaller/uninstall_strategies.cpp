@@ -1,6 +1,7 @@
 #include "uninstaller/uninstall_strategies.h"
 
 #include "platform/paths.h"
+#include "platform/system_tools.h"
 #include "uninstaller/split_command_line.h"
 
 #include <QRegularExpression>
@@ -56,22 +57,40 @@ std::optional<QString> productCode(const ArpEntry &entry)
     return match.captured();
 }
 
+CommandLine commandLineOf(const QString &line, const QStringList &added)
+{
+#ifdef Q_OS_WIN
+    const ProgramAndTail part = splitProgram(line);
+    QStringList tail = added;
+    if (!part.tail.isEmpty())
+        tail.prepend(part.tail);
+    return CommandLine{.program = part.program, .rawTail = tail.join(u' ')};
+#else
+    const QStringList split = splitCommandLine(line);
+    return CommandLine{.program = split.value(0), .arguments = split.mid(1) + added};
+#endif
+}
+
 std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
 {
     if (!entry.quietUninstallString.trimmed().isEmpty()) {
         QStringList command = splitCommandLine(entry.quietUninstallString);
+        QStringList added;
         if (isInnoUninstaller(command.first())) {
             for (const QString &flag : innoSilentSwitches()) {
                 if (!command.contains(flag, Qt::CaseInsensitive))
-                    command.append(flag);
+                    added.append(flag);
             }
         }
-        return UninstallCommand{u"QuietUninstallString"_s, command};
+        return UninstallCommand{u"QuietUninstallString"_s, command + added,
+                                commandLineOf(entry.quietUninstallString, added)};
     }
     const std::optional<QString> code = productCode(entry);
     if ((entry.windowsInstaller || callsMsiexec(entry)) && code) {
-        return UninstallCommand{u"MSI"_s,
-                                {u"msiexec.exe"_s, u"/x"_s, *code, u"/qn"_s, u"/norestart"_s}};
+        const QStringList arguments{u"/x"_s, *code, u"/qn"_s, u"/norestart"_s};
+        return UninstallCommand{
+            u"MSI"_s, QStringList{u"msiexec.exe"_s} + arguments,
+            CommandLine{.program = systemToolPath(SystemTool::Msiexec), .arguments = arguments}};
     }
     if (entry.innoSetup || isInnoUninstaller(entry.uninstallString)) {
         // An Inno entry without an uninstall string has nothing to start: the switches alone
@@ -79,7 +98,8 @@ std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
         const QStringList command = splitCommandLine(entry.uninstallString);
         if (command.isEmpty())
             return std::nullopt;
-        return UninstallCommand{u"Inno"_s, command + innoSilentSwitches()};
+        return UninstallCommand{u"Inno"_s, command + innoSilentSwitches(),
+                                commandLineOf(entry.uninstallString, innoSilentSwitches())};
     }
     return std::nullopt;
 }
@@ -91,7 +111,9 @@ std::optional<UninstallCommand> nsisCommand(const ArpEntry &entry)
     const QStringList command = splitCommandLine(entry.uninstallString);
     if (command.isEmpty())
         return std::nullopt; // blanks only: "/S" alone is no program
-    return UninstallCommand{u"NSIS"_s, command + QStringList{u"/S"_s}};
+    const QStringList silent{u"/S"_s};
+    return UninstallCommand{u"NSIS"_s, command + silent,
+                            commandLineOf(entry.uninstallString, silent)};
 }
 
 QStringList anyDeskCandidates(const std::optional<ArpEntry> &entry,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/process_runner.h"
 #include "uninstaller/arp_entry.h"
 
 #include <QList>
@@ -13,12 +14,19 @@ namespace tolvane {
 // The choices of the uninstall chain that depend only on the registry entry: which command each
 // strategy starts. SmartUninstaller runs them.
 
-// A command to start (program first) and the label its messages carry.
+// A command to start and the label its messages carry.
 struct UninstallCommand
 {
     QString label;
-    QStringList command;
+    QStringList command; // program first, as the messages show it
+    CommandLine start;   // what is started (see commandLineOf)
 };
+
+// What starts a command line written for the Windows shell (a registry uninstall string, a
+// user's own command) with `added` switches after it. On Windows its program and the rest of
+// the line untouched, as a raw tail: splitting and quoting it again by other rules would change
+// NSIS's "/D=" and "_?=" and arguments such as /arg="a b". Elsewhere its split form.
+CommandLine commandLineOf(const QString &line, const QStringList &added = {});
 
 // The first product code in braces ("{" 36 hexadecimal digits or hyphens "}") in the key name,
 // else in the uninstall string.

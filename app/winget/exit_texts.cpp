@@ -21,11 +21,6 @@ QString exitCodeHex(qint64 code)
     return u"0x"_s + QString::number(quint32(code), 16).toUpper();
 }
 
-QString timeLimitLine()
-{
-    return u"פסק זמן (20 דקות) – winget נעצר"_s;
-}
-
 QString describeExitCode(qint64 code)
 {
     switch (quint32(code)) {

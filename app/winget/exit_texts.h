@@ -13,7 +13,4 @@ QString describeUninstallCode(qint64 code);
 // "0x" and the low 32 bits in upper-case hexadecimal without leading zeros.
 QString exitCodeHex(qint64 code);
 
-// The line a streamed run sends when it reaches its time limit.
-QString timeLimitLine();
-
 } // namespace tolvane

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/process_runner.h"
+#include "platform/system_tools.h"
 #include "winget/table_parser.h"
 
 #include <QRegularExpression>
@@ -27,21 +28,18 @@ const QString &Winget::requirePath() const
 QCoro::Task<bool> Winget::locate()
 {
     QStringList candidates;
-    try {
-        // The one call that goes through the command interpreter: `where` is one of its own.
-        const QStringList whereArgs = {u"/c"_s, u"where"_s, u"winget"_s};
-        const RunResult where
-            = co_await runCaptured(u"cmd"_s, whereArgs, m_timings.locateProbeLimit);
-        if (where.exitCode == 0) {
-            static const QRegularExpression lineEnds(u"[\\r\\n]+"_s);
-            for (const QString &piece : where.stdOut.split(lineEnds)) {
-                const QString path = piece.trimmed();
-                if (!path.isEmpty())
-                    candidates.append(path);
-            }
+    // The one call that goes through the command interpreter: `where` is one of its own. No
+    // interpreter, or no answer in time: only the App Installer's own place is tried.
+    CommandLine where{.program = systemToolPath(SystemTool::Cmd),
+                      .arguments = {u"/c"_s, u"where"_s, u"winget"_s}};
+    const RunResult found = co_await runProcess(std::move(where), m_timings.locateProbeLimit);
+    if (found.finished() && found.exitCode == 0) {
+        static const QRegularExpression lineEnds(u"[\\r\\n]+"_s);
+        for (const QString &piece : found.stdOut.split(lineEnds)) {
+            const QString path = piece.trimmed();
+            if (!path.isEmpty())
+                candidates.append(path);
         }
-    } catch (const ProcessStartError &) {
-        // No interpreter: only the App Installer's own place is tried.
     }
     if (qEnvironmentVariableIsSet("LOCALAPPDATA")) {
         const QString local = qEnvironmentVariable("LOCALAPPDATA");
@@ -49,26 +47,22 @@ QCoro::Task<bool> Winget::locate()
             joinPath(joinPath(joinPath(local, u"Microsoft"_s), u"WindowsApps"_s), u"winget.exe"_s));
     }
     for (const QString &candidate : std::as_const(candidates)) {
-        try {
-            const QStringList versionArgs = {u"--version"_s};
-            const RunResult probe
-                = co_await runCaptured(candidate, versionArgs, m_timings.locateProbeLimit);
-            if (probe.exitCode != 0)
-                continue;
-            m_path = candidate;
-            m_version = probe.stdOut.trimmed();
-            co_return true;
-        } catch (const ProcessStartError &) {
-            // Missing or not executable: the next candidate.
-        }
+        // Missing, not executable, failing or silent too long: the next candidate.
+        CommandLine version{.program = candidate, .arguments = {u"--version"_s}};
+        const RunResult probe = co_await runProcess(std::move(version), m_timings.locateProbeLimit);
+        if (!probe.finished() || probe.exitCode != 0)
+            continue;
+        m_path = candidate;
+        m_version = probe.stdOut.trimmed();
+        co_return true;
     }
     co_return false;
 }
 
-QCoro::Task<RunResult> Winget::run(QStringList arguments)
+QCoro::Task<RunResult> Winget::run(QStringList arguments, std::chrono::milliseconds limit)
 {
-    const QString program = requirePath();
-    co_return co_await runCaptured(program, std::move(arguments));
+    CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
+    co_return co_await runProcess(std::move(command), limit);
 }
 
 QCoro::Task<QList<WingetPackage>> Winget::search(QString query, QString source)
@@ -79,7 +73,13 @@ QCoro::Task<QList<WingetPackage>> Winget::search(QString query, QString source)
                                    source,
                                    u"--accept-source-agreements"_s,
                                    u"--disable-interactivity"_s};
-    const RunResult result = co_await run(arguments);
+    const RunResult result = co_await run(arguments, m_timings.searchLimit);
+    if (result.end == RunEnd::StartFailed)
+        throw ProcessStartError(result.error.toStdString());
+    if (!result.finished()) {
+        throw std::runtime_error(
+            runFailureText(u"winget search"_s, result, m_timings.searchLimit).toStdString());
+    }
     QList<WingetPackage> packages;
     for (const QStringList &row : parseTable(result.stdOut)) {
         if (row.size() < 2 || row.at(1).isEmpty())

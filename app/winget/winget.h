@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/run_result.h"
+#include "platform/streamed_run.h"
 #include "platform/timings.h"
 #include "winget/installed_info.h"
 #include "winget/winget_package.h"
@@ -10,13 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+#include <chrono>
 #include <optional>
 
 namespace tolvane {
-
-using LineHandler = std::function<void(const QString &line)>;
-using ProgressHandler = std::function<void(double fraction)>; // 0..1
 
 // What winget says about one package id. Unknown: winget could not answer (not startable,
 // time limit, output that is no table), which is no evidence either way.
@@ -37,11 +35,14 @@ public:
     // Finds a working winget (where, then LOCALAPPDATA); true when found. Never throws.
     QCoro::Task<bool> locate();
 
-    // A captured run of winget with exactly these arguments. Throws ProcessStartError.
-    QCoro::Task<RunResult> run(QStringList arguments);
+    // A captured run of winget with exactly these arguments, ended at `limit`. How it ended is
+    // in the result; never throws for a run that failed.
+    QCoro::Task<RunResult> run(QStringList arguments, std::chrono::milliseconds limit);
 
-    // Every installed package, from the export file and the list table run side by side.
-    // Never throws.
+    // Every installed package, from the export file and the list table run side by side. A run
+    // that did not give its answer (could not start, timed out, was killed, ended with an error
+    // code) is named in the result's failures: half an answer would call installed programs
+    // absent. Never throws.
     QCoro::Task<InstalledInfo> installed();
     // Whether winget lists exactly this id (any case); false on every failure. For verifying
     // installs, where false is the safe answer.
@@ -50,14 +51,17 @@ public:
     // that the package is not there (0x8A150014, or a table without the id).
     QCoro::Task<Presence> presence(QString id);
 
-    // One source's search results, in table order. Throws ProcessStartError.
+    // The name winget lists for exactly this id (any case), or none: not listed, no table, or
+    // no answer. Never throws.
+    QCoro::Task<std::optional<QString>> installedName(QString id);
+
+    // One source's search results, in table order. Throws ProcessStartError when winget cannot
+    // be started, std::runtime_error when it gave no answer within the search limit.
     QCoro::Task<QList<WingetPackage>> search(QString query, QString source);
 
-    // Runs any program with live output: each cleaned line to onLine, each percentage or size
-    // pair to onProgress, killed at the streamed-run limit (then kExitTimedOut). Throws
-    // ProcessStartError.
-    QCoro::Task<qint64> runStreamed(QString program, QStringList arguments, LineHandler onLine,
-                                    ProgressHandler onProgress);
+    // Streamed runs of winget (runStreamed): each completes with winget's exit code,
+    // kExitTimedOut after the streamed-run limit, kExitKilled when killed from outside.
+    // Throw ProcessStartError when winget cannot be started.
     QCoro::Task<qint64> install(QString id, QString source, std::optional<QString> installArgs,
                                 LineHandler onLine, ProgressHandler onProgress,
                                 std::optional<QString> override);
@@ -65,8 +69,8 @@ public:
 
 private:
     const QString &requirePath() const;
-    // A run that could not start counts as kExitStartFailed with no output.
-    QCoro::Task<RunResult> runOrEmpty(QStringList arguments);
+    QCoro::Task<qint64> runWingetStreamed(QStringList arguments, LineHandler onLine,
+                                          ProgressHandler onProgress);
 
     Timings m_timings;
     std::optional<QString> m_path;

@@ -135,27 +135,23 @@ private:
     bool m_exportRead = false;
 };
 
-// The failure of a run that ended with `exitCode`, or none for an answer. "No installed package
-// found" is an answer.
-std::optional<QString> runFailure(const QString &command, qint64 exitCode, bool crashed)
+// The failure of a run, or none for an answer. "No installed package found" is an answer.
+std::optional<QString> runFailure(const QString &what, const RunResult &result,
+                                  std::chrono::milliseconds limit)
 {
-    if (crashed)
-        return u"winget "_s + command + u" crashed"_s;
-    if (exitCode == kExitTimedOut)
-        return u"winget "_s + command + u" timed out"_s;
-    if (exitCode == kExitStartFailed)
-        return u"winget "_s + command + u" could not start"_s;
-    if (exitCode == 0 || quint32(exitCode) == kNoApplicationsFound)
+    if (!result.finished())
+        return runFailureText(what, result, limit);
+    const auto code = quint32(result.exitCode);
+    if (code == 0 || code == kNoApplicationsFound)
         return std::nullopt;
-    return u"winget "_s + command + u" ended with exit code 0x"_s
-           + QString::number(quint32(exitCode), 16).toUpper();
+    return u"%1 ended with exit code 0x%2"_s.arg(what, QString::number(code, 16).toUpper());
 }
 
-QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, InstalledInfo &info,
-                              ListReading &listed, std::optional<QString> &failure)
+// Each completes with how its run ended.
+QCoro::Task<RunResult> readExportAfter(QCoro::Task<RunResult> run, QString file,
+                                       InstalledInfo &info, ListReading &listed)
 {
-    const RunResult result = co_await std::move(run);
-    failure = runFailure(u"export"_s, result.exitCode, false);
+    RunResult result = co_await std::move(run);
     readExportFile(file, info);
     // The list table shows the export file's packages and more (programs that no source knows,
     // ids cut short): room for as many again spares its rows a rehash.
@@ -164,25 +160,20 @@ QCoro::Task<> readExportAfter(QCoro::Task<RunResult> run, QString file, Installe
     info.versions.reserve(room);
     info.names.reserve(room);
     listed.exportRead();
+    co_return result;
 }
 
-// A list run that cannot start counts as one without output, and as a failure.
-QCoro::Task<> runList(QString program, QStringList arguments, ListReading &listed,
-                      std::optional<QString> &failure)
+QCoro::Task<RunResult> runList(CommandLine command, std::chrono::milliseconds limit,
+                               ListReading &listed)
 {
-    // A named run, not a temporary inside the co_await: GCC 12 freed that one twice.
-    ProcessRun run{.program = std::move(program),
-                   .arguments = std::move(arguments),
-                   .onStdOut = [&listed](const QString &output) {
-                       listed.add(output);
-                   }};
-    try {
-        const ProcessOutcome outcome = co_await runProcess(std::move(run));
-        failure = runFailure(u"list"_s, outcome.exitCode, outcome.crashed);
-    } catch (const ProcessStartError &error) {
-        failure = QString::fromUtf8(error.what());
-    }
+    // Named options, not a temporary inside the co_await: GCC 12 freed that one twice.
+    RunOptions options{.output = OutputMode::Streamed,
+                       .onStdOut = [&listed](const QString &output) {
+                           listed.add(output);
+                       }};
+    RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
     listed.finish();
+    co_return result;
 }
 
 } // namespace
@@ -191,15 +182,6 @@ void removeUnfinishedExportFiles()
 {
     for (const QString &file : std::as_const(unfinishedExportFiles()))
         QFile::remove(file);
-}
-
-QCoro::Task<RunResult> Winget::runOrEmpty(QStringList arguments)
-{
-    try {
-        co_return co_await run(std::move(arguments));
-    } catch (const ProcessStartError &) {
-        co_return RunResult{.exitCode = kExitStartFailed};
-    }
 }
 
 QCoro::Task<InstalledInfo> Winget::installed()
@@ -215,16 +197,16 @@ QCoro::Task<InstalledInfo> Winget::installed()
     const QStringList listArgs
         = {u"list"_s, u"--accept-source-agreements"_s, u"--disable-interactivity"_s};
     // Both runs are in flight together; tasks start at once. Each output is read as it comes.
+    const std::chrono::milliseconds limit = m_timings.installedScanLimit;
     InstalledInfo info;
     ListReading listed(info, file);
-    std::optional<QString> exportFailure;
-    std::optional<QString> listFailure;
-    QCoro::Task<> exportDone
-        = readExportAfter(runOrEmpty(exportArgs), file, info, listed, exportFailure);
-    QCoro::Task<> listDone = runList(requirePath(), listArgs, listed, listFailure);
-    co_await std::move(exportDone);
-    co_await std::move(listDone);
-    for (const std::optional<QString> &failure : {exportFailure, listFailure}) {
+    QCoro::Task<RunResult> exportDone = readExportAfter(run(exportArgs, limit), file, info, listed);
+    QCoro::Task<RunResult> listDone
+        = runList(CommandLine{.program = requirePath(), .arguments = listArgs}, limit, listed);
+    const RunResult exported = co_await std::move(exportDone);
+    const RunResult list = co_await std::move(listDone);
+    for (const auto &failure : {runFailure(u"winget export"_s, exported, limit),
+                                runFailure(u"winget list"_s, list, limit)}) {
         if (failure)
             info.failures.append(*failure);
     }
@@ -245,13 +227,10 @@ QCoro::Task<Presence> Winget::presence(QString id)
                                    u"-e"_s,
                                    u"--accept-source-agreements"_s,
                                    u"--disable-interactivity"_s};
-    RunResult result;
-    try {
-        // At the limit the child is killed, not left running.
-        result = co_await runCaptured(requirePath(), arguments, m_timings.installedCheckLimit);
-    } catch (const ProcessStartError &) {
+    // At the limit the child is killed, not left running.
+    const RunResult result = co_await run(arguments, m_timings.installedCheckLimit);
+    if (!result.finished())
         co_return Presence::Unknown;
-    }
     if (quint32(result.exitCode) == kNoApplicationsFound)
         co_return Presence::Absent;
     if (result.exitCode != 0)
@@ -265,6 +244,24 @@ QCoro::Task<Presence> Winget::presence(QString id)
             co_return Presence::Installed;
     }
     co_return Presence::Absent;
+}
+
+QCoro::Task<std::optional<QString>> Winget::installedName(QString id)
+{
+    const QStringList arguments{u"list"_s,
+                                u"--id"_s,
+                                id,
+                                u"-e"_s,
+                                u"--disable-interactivity"_s,
+                                u"--accept-source-agreements"_s};
+    const RunResult result = co_await run(arguments, m_timings.installedCheckLimit);
+    if (!result.finished())
+        co_return std::nullopt;
+    for (const QStringList &row : parseTable(result.stdOut)) {
+        if (row.size() >= 2 && row.at(1).compare(id, Qt::CaseInsensitive) == 0)
+            co_return row.at(0);
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<bool> Winget::isInstalled(QString id)

@@ -1,9 +1,7 @@
-// Streamed runs with live output: install, uninstall and any uninstall command line.
+// Streamed runs of winget with live output: install and uninstall.
 #include "winget/winget.h"
 
 #include "platform/process_runner.h"
-#include "winget/exit_texts.h"
-#include "winget/stream_handler.h"
 
 #include <QRegularExpression>
 
@@ -26,31 +24,23 @@ QString echoLine(const QStringList &arguments, bool quoteBlanks)
 
 } // namespace
 
-QCoro::Task<qint64> Winget::runStreamed(QString program, QStringList arguments, LineHandler onLine,
-                                        ProgressHandler onProgress)
+QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler onLine,
+                                              ProgressHandler onProgress)
 {
-    StreamHandler handler(onLine, onProgress);
-    ProcessRun run{
-        .program = std::move(program),
-        .arguments = std::move(arguments),
-        .onStdOut
-        = [&handler](const QString &text) { handler.feed(StreamHandler::Stream::Out, text); },
-        .onStdErr
-        = [&handler](const QString &text) { handler.feed(StreamHandler::Stream::Err, text); },
-        .limit = m_timings.streamedRunLimit,
-        .drain = m_timings.drain};
-    const ProcessOutcome outcome = co_await runProcess(std::move(run));
-    handler.finish();
-    if (outcome.exitCode == kExitTimedOut && onLine)
-        onLine(timeLimitLine());
-    co_return outcome.exitCode;
+    CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
+    const RunResult result
+        = co_await runStreamed(std::move(command), m_timings.streamedRunLimit, m_timings.drain,
+                               std::move(onLine), std::move(onProgress));
+    if (result.end == RunEnd::StartFailed)
+        throw ProcessStartError(result.error.toStdString());
+    co_return result.exitCode;
 }
 
 QCoro::Task<qint64> Winget::install(QString id, QString source, std::optional<QString> installArgs,
                                     LineHandler onLine, ProgressHandler onProgress,
                                     std::optional<QString> override)
 {
-    const QString program = requirePath();
+    requirePath(); // a programming error, before anything is echoed
     QStringList arguments = {u"install"_s,
                              u"--id"_s,
                              id,
@@ -70,22 +60,24 @@ QCoro::Task<qint64> Winget::install(QString id, QString source, std::optional<QS
     }
     if (onLine)
         onLine(echoLine(arguments, true));
-    co_return co_await runStreamed(program, arguments, std::move(onLine), std::move(onProgress));
+    co_return co_await runWingetStreamed(std::move(arguments), std::move(onLine),
+                                         std::move(onProgress));
 }
 
 QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHandler onProgress)
 {
-    const QString program = requirePath();
-    const QStringList arguments = {u"uninstall"_s,
-                                   u"--id"_s,
-                                   id,
-                                   u"-e"_s,
-                                   u"--accept-source-agreements"_s,
-                                   u"--silent"_s,
-                                   u"--disable-interactivity"_s};
+    requirePath(); // a programming error, before anything is echoed
+    QStringList arguments = {u"uninstall"_s,
+                             u"--id"_s,
+                             id,
+                             u"-e"_s,
+                             u"--accept-source-agreements"_s,
+                             u"--silent"_s,
+                             u"--disable-interactivity"_s};
     if (onLine)
         onLine(echoLine(arguments, false));
-    co_return co_await runStreamed(program, arguments, std::move(onLine), std::move(onProgress));
+    co_return co_await runWingetStreamed(std::move(arguments), std::move(onLine),
+                                         std::move(onProgress));
 }
 
 } // namespace tolvane

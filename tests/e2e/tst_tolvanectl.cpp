@@ -11,9 +11,16 @@
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
+#include <algorithm>
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <tlhelp32.h>
+#else
+#include <csignal>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -29,7 +36,7 @@ QJsonObject uninstallMachine();
 namespace {
 
 // One run of tolvanectl. The test starts it as a terminal would: in a process group of its
-// own, so that a Ctrl+C can be sent to the whole group as the terminal sends it.
+// own, so that a Ctrl+C can be sent to the whole group as the terminal sends it (POSIX).
 struct CtlRun
 {
     int exitCode = -1;
@@ -43,23 +50,31 @@ using LineWatcher = std::function<void(const QString &line, qint64 pid)>;
 
 // `fileLimit`: no file of the run grows beyond this many bytes (a full disk).
 CtlRun runCtl(const QStringList &arguments, const LineWatcher &watch = {},
-              std::chrono::milliseconds limit = 60s, std::optional<rlim_t> fileLimit = {})
+              std::chrono::milliseconds limit = 60s, std::optional<qint64> fileLimit = {})
 {
     CtlRun run;
     QProcess process;
     process.setProgram(QStringLiteral(TOLVANECTL));
     process.setArguments(arguments);
+#ifndef Q_OS_WIN
     process.setChildProcessModifier([fileLimit] {
         ::setpgid(0, 0);
         if (fileLimit)
-            FullDisk::applyInChild(*fileLimit);
+            FullDisk::applyInChild(rlim_t(*fileLimit));
     });
+#else
+    Q_UNUSED(fileLimit);
+#endif
     QByteArray pending;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
         pending += process.readAllStandardOutput();
         qsizetype end;
         while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
+            // A Windows console program ends its lines with CR LF.
+            QByteArray bytes = pending.left(end);
+            if (bytes.endsWith('\r'))
+                bytes.chop(1);
+            const QString line = QString::fromUtf8(bytes);
             pending.remove(0, end + 1);
             run.out.append(line);
             if (watch)
@@ -76,31 +91,69 @@ CtlRun runCtl(const QStringList &arguments, const LineWatcher &watch = {},
     while (process.state() != QProcess::NotRunning && clock.elapsed() < limit.count())
         QTest::qWait(20);
     if (process.state() != QProcess::NotRunning) {
+#ifdef Q_OS_WIN
+        process.kill();
+#else
         ::kill(-pid_t(process.processId()), SIGKILL);
+#endif
         process.waitForFinished(5000);
         return run;
     }
-    run.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError())
+                  .remove(u'\r')
+                  .split(u'\n', Qt::SkipEmptyParts);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
 }
 
 // Processes anywhere on this computer that play this machine (the children and grandchildren
 // of a run, whoever their parent is now).
+#ifdef Q_OS_WIN
+// There: the simulator's programs, whose files are the machine's or the simulator's folder.
+int simulatedProcessesOf(const SimMachine &machine)
+{
+    const QStringList folders{QDir::toNativeSeparators(machine.folder()),
+                              QDir::toNativeSeparators(machine.simBin())};
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        const HANDLE process
+            = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t path[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+            const QString image = QString::fromWCharArray(path, int(size));
+            if (std::any_of(folders.cbegin(), folders.cend(), [&](const QString &folder) {
+                    return image.startsWith(folder, Qt::CaseInsensitive);
+                }))
+                ++count;
+        }
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+#else
 int simulatedProcessesOf(const SimMachine &machine)
 {
     const QByteArray marker = "TOLVANE_SIM_STATE=" + machine.stateFile().toUtf8();
     int count = 0;
     const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
-        QFile environ(u"/proc/"_s + pid + u"/environ"_s);
-        if (pid.toInt() == ::getpid() || !environ.open(QIODevice::ReadOnly))
+        QFile environment(u"/proc/"_s + pid + u"/environ"_s);
+        if (pid.toInt() == ::getpid() || !environment.open(QIODevice::ReadOnly))
             continue;
-        if (environ.readAll().split('\0').contains(marker))
+        if (environment.readAll().split('\0').contains(marker))
             ++count;
     }
     return count;
 }
+#endif
 
 QStringList withoutStamps(const QStringList &lines)
 {
@@ -408,6 +461,10 @@ private Q_SLOTS:
         QCOMPARE(simulatedProcessesOf(machine), 0);
     }
 
+#ifndef Q_OS_WIN
+    // A console's Ctrl+C is a POSIX signal here; on Windows it is a console control event,
+    // which a test cannot send to a child without a console of its own.
+
     // The first Ctrl+C (to the whole process group, as a terminal sends it) while the second of
     // five installs runs: that install still completes, the other three are skipped.
     void firstInterruptStopsAfterTheCurrentProgram()
@@ -416,9 +473,10 @@ private Q_SLOTS:
         QList<ListedProgram> programs;
         for (int i = 1; i <= 5; ++i) {
             const QString id = u"Program%1.App"_s.arg(i);
-            packages.append({.id = id,
-                             .name = u"Program %1"_s.arg(i),
-                             .install = {{u"durationMs"_s, i == 2 ? 1000 : 0}}});
+            packages.append({.id = id, .name = u"Program %1"_s.arg(i), .install = {
+                                 { u"durationMs"_s,
+                                   i == 2 ? 1000 : 0 }
+                             }});
             programs.append({id, u"Program %1"_s.arg(i)});
         }
         SimMachine machine(machineWith(packages));
@@ -448,11 +506,16 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({
             {.id = u"Done.App"_s, .name = u"Done App"_s},
-            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+            {.id = u"Hang.App"_s,
+             .name = u"Hang App"_s,
+             .install
+             = { { u"hang"_s,
+                   true } }},
         }));
         prepare(machine, u"streamedRunLimit=60000"_s);
-        writeListFile(dataDir(machine),
-                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
+        writeListFile(dataDir(machine), {{u"Done.App"_s, u"Done App"_s},
+                                         { u"Hang.App"_s,
+                                           u"Hang App"_s }});
         bool sent = false;
         QElapsedTimer sinceInterrupt;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
@@ -605,6 +668,7 @@ private Q_SLOTS:
         QTRY_COMPARE(simulatedProcessesOf(machine), 0);
         QCOMPARE(exportFiles(), QStringList());
     }
+#endif
 
     // The window's search: both sources (or the one asked for) as JSON by source name, each
     // result with its name, id, version and source; the search's log lines on standard error

@@ -5,12 +5,13 @@
 #include "sim_machine.h"
 
 #include "launcher/inventory_loader.h"
+#include "platform/powershell.h"
 #include "platform/process_runner.h"
-#include "uninstaller/powershell.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
 
@@ -99,7 +100,7 @@ void TestInventoryLoader::scansTheMachine()
     test::SimMachine machine(test::launcherMachine());
     const QString drive = machine.driveRoot();
     const QString menu = drive + u"/C/ProgramData/Microsoft/Windows/Start Menu/Programs/"_s;
-    const Inventory inventory = awaitTask(loadInventory());
+    const Inventory inventory = awaitTask(loadInventory(30s));
 
     // One run of powershell, with the script encoded.
     const QJsonArray calls = machine.calls();
@@ -149,7 +150,7 @@ void TestInventoryLoader::scansTheMachine()
 void TestInventoryLoader::emptyMachineStillPrintsArrays()
 {
     test::SimMachine machine(QJsonObject{{u"powershell"_s, QJsonObject{{u"bom"_s, true}}}});
-    const QString output = awaitTask(runEncodedPowerShell(inventoryScript()));
+    const QString output = awaitTask(runEncodedPowerShell(inventoryScript(), 30s)).stdOut;
     QCOMPARE(trimScriptOutput(output), u"{\"arp\":[],\"ap\":[],\"lnk\":[],\"sa\":[],\"ax\":[]}"_s);
     QVERIFY(readInventory(output).shortcuts.isEmpty());
 }
@@ -157,8 +158,8 @@ void TestInventoryLoader::emptyMachineStillPrintsArrays()
 void TestInventoryLoader::failsWhenPowerShellCannotStart()
 {
     test::SimMachine machine;
-    machine.setEnv("PATH", machine.folder()); // nothing called powershell there
-    QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(loadInventory()));
+    machine.findProgramsOnlyIn(machine.folder()); // nothing called powershell there
+    QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(loadInventory(30s)));
 }
 
 QTEST_GUILESS_MAIN(TestInventoryLoader)

@@ -259,7 +259,7 @@ void TestLaunchOpening::installFolderOnlyHasNothingToStart()
 void TestLaunchOpening::failedScanEndsTheOperationSilently()
 {
     test::SimMachine machine(test::launcherMachine());
-    machine.setEnv("PATH", machine.folder()); // powershell cannot be started
+    machine.findProgramsOnlyIn(machine.folder()); // powershell cannot be started
     AppState state;
     const auto sevenZip = entry(u"7zip.7zip"_s, u"7-Zip"_s, u"winget"_s);
     awaitTask(state.openProgram(sevenZip));

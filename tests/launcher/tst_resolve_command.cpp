@@ -2,6 +2,7 @@
 // and an inventory as the scan prints it with the machine's paths made relative: the answer
 // line, the exact JSON, and the usage and input errors.
 #include "await_task.h"
+#include "captured_run.h"
 #include "child_processes.h"
 
 #include "platform/process_runner.h"
@@ -52,8 +53,7 @@ private:
 
     RunResult resolve(const QStringList &arguments)
     {
-        return awaitTask(
-            runCaptured(QStringLiteral(TOLVANECTL), QStringList{u"resolve"_s} + arguments, 30s));
+        return test::capturedRun(QStringLiteral(TOLVANECTL), QStringList{u"resolve"_s} + arguments);
     }
 
 private Q_SLOTS:

@@ -1,18 +1,22 @@
 #include "await_task.h"
+#include "captured_run.h"
 #include "child_processes.h"
 #include "sim_machine.h"
 
 #include "platform/process_runner.h"
+#include "platform/streamed_run.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
+using tolvane::test::capturedRun;
 
 class TestProcessRunner : public QObject
 {
@@ -20,9 +24,9 @@ class TestProcessRunner : public QObject
 
 private:
     QString winsim() const { return m_machine->simBin() + u"/winsim"_s; }
-    RunResult run(const QStringList &args, std::optional<std::chrono::milliseconds> limit = {})
+    RunResult run(const QStringList &args, std::chrono::milliseconds limit = 30s)
     {
-        return awaitTask(runCaptured(winsim(), args, limit));
+        return capturedRun(winsim(), args, limit);
     }
     std::unique_ptr<test::SimMachine> m_machine;
 
@@ -46,30 +50,73 @@ private Q_SLOTS:
         QTest::newRow("quotes") << QStringList{u"say \"hi\""_s, u"\""_s, u"a\"b"_s};
         QTest::newRow("backslashes")
             << QStringList{u"C:\\dir\\"_s, u"\\\\server\\share\\"_s, u"a\\\\\"b"_s};
+        QTest::newRow("backslashes before a quote and at the end")
+            << QStringList{u"/arg=\"a b\\\""_s, u"tail\\\\"_s};
         QTest::newRow("hebrew") << QStringList{u"מתקין תוכנות"_s, u"כללי"_s};
         QTest::newRow("empty and blank") << QStringList{QString(), u" "_s, u"\t"_s};
+        QTest::newRow("empty between others") << QStringList{u"a"_s, QString(), u"b"_s};
+        QTest::newRow("nsis switches") << QStringList{u"/S"_s, u"_?=C:\\Program Files\\X"_s};
     }
     void argumentsReachTheChildUnchanged()
     {
         QFETCH(QStringList, arguments);
         const RunResult result = run(QStringList{u"args"_s} + arguments);
+        QCOMPARE(result.end, RunEnd::Finished);
         QCOMPARE(result.exitCode, 0);
         const QJsonArray echoed = QJsonDocument::fromJson(result.stdOut.toUtf8()).array();
         QCOMPARE(echoed.toVariantList(), QVariant(arguments).toList());
+    }
+
+    // Registry command lines keep their own quoting on Windows; elsewhere a raw tail is refused
+    // rather than split by guesswork.
+    void rawTailReachesTheChildUntouched_data()
+    {
+        QTest::addColumn<QString>("tail");
+        QTest::addColumn<QStringList>("parsed"); // as the child's own parser reads it
+        QTest::newRow("nsis folder") << u"/S /D=C:\\Program Files\\X"_s
+                                     << QStringList{u"/S"_s, u"/D=C:\\Program"_s, u"Files\\X"_s};
+        QTest::newRow("nsis in place")
+            << u"_?=C:\\Apps\\X /S"_s << QStringList{u"_?=C:\\Apps\\X"_s, u"/S"_s};
+        QTest::newRow("quoted value")
+            << u"/arg=\"a b\" /S"_s << QStringList{u"/arg=a b"_s, u"/S"_s};
+        QTest::newRow("hebrew") << u"/LOG=\"C:\\יומן הסרה.txt\""_s
+                                << QStringList{u"/LOG=C:\\יומן הסרה.txt"_s};
+    }
+    void rawTailReachesTheChildUntouched()
+    {
+        QFETCH(QString, tail);
+        QFETCH(QStringList, parsed);
+        CommandLine command{.program = winsim(), .arguments = {u"cmdline"_s}, .rawTail = tail};
+        const RunResult line = awaitTask(runProcess(command, 30s));
+#ifdef Q_OS_WIN
+        QCOMPARE(line.end, RunEnd::Finished);
+        QVERIFY2(line.stdOut.endsWith(u" cmdline "_s + tail), qPrintable(line.stdOut));
+        command.arguments = {u"args"_s};
+        const RunResult args = awaitTask(runProcess(command, 30s));
+        QCOMPARE(QJsonDocument::fromJson(args.stdOut.toUtf8()).array().toVariantList(),
+                 QVariant(parsed).toList());
+#else
+        QCOMPARE(line.end, RunEnd::StartFailed);
+        QCOMPARE(line.exitCode, kExitStartFailed);
+        QVERIFY(!parsed.isEmpty());
+#endif
     }
 
     void characterSplitAcrossReadsIsDecodedWhole()
     {
         // "א" is D7 90; the two bytes arrive 150 ms apart, each in a read of its own.
         QStringList pieces;
-        ProcessRun childRun{.program = winsim(),
-                        .arguments = {u"pieces"_s, u"150"_s, u"41d7"_s, u"9042"_s},
-                        .onStdOut = [&](const QString &text) { pieces << text; }};
-        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
-        QCOMPARE(outcome.exitCode, 0);
+        RunOptions options{.output = OutputMode::Streamed, .onStdOut = [&](const QString &text) {
+                               pieces << text;
+                           }};
+        const CommandLine command{.program = winsim(),
+                                  .arguments = {u"pieces"_s, u"150"_s, u"41d7"_s, u"9042"_s}};
+        const RunResult result = awaitTask(runProcess(command, 30s, options));
+        QCOMPARE(result.exitCode, 0);
         QCOMPARE(pieces.join(QString()), u"AאB"_s);
         QVERIFY2(pieces.size() >= 2, "the pieces should arrive as separate reads");
         QCOMPARE(pieces.first(), u"A"_s);
+        QCOMPARE(result.stdOut, QString()); // streamed: nothing kept
     }
 
     void malformedBytesBecomeReplacementCharacters()
@@ -95,6 +142,7 @@ private Q_SLOTS:
         QTest::newRow("installer 1603") << u"1603"_s << qint64(1603);
         QTest::newRow("winget hex") << u"0x8A150014"_s << qint64(-1978335212);
         QTest::newRow("winget negative") << u"-1978335212"_s << qint64(-1978335212);
+        QTest::newRow("restart required") << u"0x8A150109"_s << qint64(qint32(0x8A150109u));
         QTest::newRow("all bits") << u"0xFFFFFFFF"_s << qint64(-1);
     }
     void fullWindowsExitCodes()
@@ -102,16 +150,39 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(qint64, expected);
         const RunResult result = run({u"exit"_s, code});
+        // A code with the top bit set is no crash: the run finished.
+        QCOMPARE(result.end, RunEnd::Finished);
         QCOMPARE(result.exitCode, expected);
-        QCOMPARE(quint32(result.exitCode), quint32(expected));
     }
 
+    void streamedRunGivesTheFullCodeAndNoLines()
+    {
+        QStringList lines;
+        const CommandLine command{.program = winsim(), .arguments = {u"exit"_s, u"0x8A150109"_s}};
+        const RunResult result = awaitTask(runStreamed(
+            command, 30s, 200ms, [&](const QString &line) { lines << line; }, [](double) {}));
+        QCOMPARE(result.end, RunEnd::Finished);
+        QCOMPARE(quint32(result.exitCode), 0x8A150109u);
+        QVERIFY(lines.isEmpty());
+    }
+
+    void missingProgramFailsAtOnce_data()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("captured") << false;
+        QTest::newRow("streamed") << true;
+    }
     void missingProgramFailsAtOnce()
     {
+        QFETCH(bool, streamed);
+        const OutputMode mode = streamed ? OutputMode::Streamed : OutputMode::Captured;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY_THROWS_EXCEPTION(ProcessStartError,
-                                 awaitTask(runCaptured(u"no-such-program-xyz"_s, {})));
+        const CommandLine command{.program = u"no-such-program-xyz"_s};
+        const RunResult result = awaitTask(runProcess(command, 60s, {.output = mode}));
+        QCOMPARE(result.end, RunEnd::StartFailed);
+        QCOMPARE(result.exitCode, kExitStartFailed);
+        QVERIFY2(result.error.contains(u"no-such-program-xyz"_s), qPrintable(result.error));
         // The failure must not wait out any start timeout.
         QVERIFY(clock.elapsed() < 10'000);
     }
@@ -120,13 +191,68 @@ private Q_SLOTS:
     {
         QElapsedTimer clock;
         clock.start();
-        ProcessRun childRun{.program = winsim(), .arguments = {u"hang"_s}, .limit = 300ms,
-                        .drain = 200ms};
-        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
-        QCOMPARE(outcome.exitCode, kExitTimedOut);
+        const CommandLine command{.program = winsim(), .arguments = {u"hang"_s}};
+        const RunResult result = awaitTask(runProcess(command, 300ms, {.drain = 200ms}));
+        QCOMPARE(result.end, RunEnd::TimedOut);
+        QCOMPARE(result.exitCode, kExitTimedOut);
         QVERIFY(clock.elapsed() >= 300);
         QVERIFY(clock.elapsed() < 300 + 200 + 5'000);
     }
+
+    void streamedRunAtItsLimitSaysSo()
+    {
+        QStringList lines;
+        const CommandLine command{.program = winsim(), .arguments = {u"hang"_s}};
+        const RunResult result = awaitTask(runStreamed(
+            command, 300ms, 100ms, [&](const QString &line) { lines << line; }, [](double) {}));
+        QCOMPARE(result.end, RunEnd::TimedOut);
+        QCOMPARE(lines, QStringList{u"פסק זמן (20 דקות) – winget נעצר"_s});
+    }
+
+    // What the child started goes with it: an installer must not outlive a winget killed at
+    // its limit.
+    void treeIsKilledWholeAtTheLimit()
+    {
+        QString printed;
+        RunOptions options{.output = OutputMode::Streamed, .onStdOut = [&](const QString &text) {
+                               printed += text;
+                           }};
+        const CommandLine command{.program = winsim(), .arguments = {u"tree"_s}};
+        const RunResult result = awaitTask(runProcess(command, 3s, options));
+        QCOMPARE(result.end, RunEnd::TimedOut);
+        bool ok = false;
+        const qint64 grandchild = printed.trimmed().toLongLong(&ok);
+        QVERIFY2(ok && grandchild > 0, qPrintable(printed));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
+    }
+
+    void killingEveryRunEndsThemKilled()
+    {
+        // Killed as soon as the grandchild is there, from the event loop (as Ctrl+C does).
+        QString printed;
+        RunOptions options{.output = OutputMode::Streamed, .onStdOut = [&](const QString &text) {
+                               printed += text;
+                               if (printed.contains(u'\n'))
+                                   QTimer::singleShot(0, [] { killRunningProcesses(); });
+                           }};
+        const CommandLine tree{.program = winsim(), .arguments = {u"tree"_s}};
+        const RunResult result = awaitTask(runProcess(tree, 60s, options));
+        QCOMPARE(result.end, RunEnd::Killed);
+        QCOMPARE(result.exitCode, kExitKilled);
+        const qint64 grandchild = printed.trimmed().toLongLong();
+        QVERIFY(grandchild > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
+    }
+
+#ifndef Q_OS_WIN
+    // On Windows a crash is only an exit code (Qt's own guess from the code is not used).
+    void deathBySignalIsAKill()
+    {
+        const RunResult result = run({u"crash"_s});
+        QCOMPARE(result.end, RunEnd::Killed);
+        QCOMPARE(result.exitCode, kExitKilled);
+    }
+#endif
 
     void childSeesTheEndOfItsInputAtOnce()
     {
@@ -135,27 +261,33 @@ private Q_SLOTS:
         QCOMPARE(result.stdOut, u"eof"_s);
     }
 
-    void crashIsReportedAsACrash()
-    {
-        ProcessRun childRun{.program = winsim(), .arguments = {u"crash"_s}};
-        const ProcessOutcome outcome = awaitTask(runProcess(childRun));
-        QVERIFY(outcome.crashed);
-    }
-
     void hugeOutputSurvives()
     {
         const qint64 bytes = 20'000'000;
-        const RunResult result = run({u"big"_s, QString::number(bytes)});
+        // Under wine a pipe carries 20 MB in tens of seconds.
+        const RunResult result = run({u"big"_s, QString::number(bytes)}, 180s);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.stdOut.size(), bytes);
+        QVERIFY(!result.outputCut);
+    }
+
+    void capturedOutputIsBounded()
+    {
+        const CommandLine command{.program = winsim(),
+                                  .arguments = {u"big"_s, QString::number(1'000'000)}};
+        const RunResult result = awaitTask(runProcess(command, 30s, {.captureLimit = 1000}));
+        QCOMPARE(result.end, RunEnd::Finished);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.stdOut.size(), 1000);
+        QVERIFY(result.outputCut);
     }
 
     void detachedStartDoesNotWait()
     {
-        QVERIFY(startDetached(winsim(), {u"exit"_s, u"0"_s}));
-        QVERIFY(!startDetached(u"no-such-program-xyz"_s, {}));
+        QVERIFY(startDetached({.program = winsim(), .arguments = {u"exit"_s, u"0"_s}}));
+        QVERIFY(!startDetached({.program = u"no-such-program-xyz"_s}));
         // Let the detached child end before the leak check (it is not ours to reap).
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(test::livingChildProcesses(), 0, 10'000);
     }
 };
 

@@ -1,6 +1,7 @@
 // The simulator's answers where the real programs' formats are fixed: `where`, `whoami /groups`,
 // explorer.exe, and what cmd says to a command it does not know.
 #include "await_task.h"
+#include "captured_run.h"
 #include "child_processes.h"
 #include "sim_machine.h"
 
@@ -22,7 +23,7 @@ class TestSimulatedTools : public QObject
 private:
     static RunResult run(const QString &program, const QStringList &args)
     {
-        return awaitTask(runCaptured(program, args));
+        return test::capturedRun(program, args);
     }
 
 private Q_SLOTS:
@@ -36,8 +37,8 @@ private Q_SLOTS:
         const QString other = machine.folder() + u"/other"_s;
         QDir().mkpath(other);
         QFile::link(machine.simBin() + u"/winsim"_s, other + u"/winget"_s);
-        machine.setEnv("PATH", machine.simBin() + u':' + other + u':'
-                                   + qEnvironmentVariable("PATH"));
+        machine.setEnv("PATH",
+                       machine.simBin() + u':' + other + u':' + qEnvironmentVariable("PATH"));
         const RunResult result = run(u"cmd"_s, {u"/c"_s, u"where"_s, u"winget"_s});
         QCOMPARE(result.exitCode, 0);
         const QStringList lines = result.stdOut.split(u"\r\n"_s);

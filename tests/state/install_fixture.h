@@ -6,6 +6,7 @@
 #include "await_task.h"
 #include "sim_machine.h"
 
+#include "platform/system_tools.h"
 #include "state/app_state.h"
 
 #include <QDir>
@@ -167,12 +168,32 @@ public:
         : m_folder(machine.folder() + u"/bin"_s)
     {
         QDir().mkpath(m_folder);
-        for (const QString &name : names)
+        for (const QString &name : names) {
+#ifdef Q_OS_WIN
+            // Copies: Windows refuses links to ordinary users.
+            QFile::copy(machine.simBin() + u"/winsim.exe"_s, program(name));
+#else
             QFile::link(machine.simBin() + u"/winsim"_s, program(name));
-        machine.setEnv("PATH", m_folder + u':' + qEnvironmentVariable("PATH").section(u':', 1));
+#endif
+        }
+        machine.setEnv("PATH",
+                       m_folder + QDir::listSeparator()
+                           + qEnvironmentVariable("PATH").section(QDir::listSeparator(), 1));
+        setSystemToolFolder(m_folder); // until the machine goes away
     }
-    QString program(const QString &name) const { return m_folder + u'/' + name; }
-    void remove(const QString &name) const { QFile::remove(program(name)); }
+    // The file of a program started by this name (Windows adds ".exe" to a bare one).
+    QString program(const QString &name) const
+    {
+#ifdef Q_OS_WIN
+        if (!name.endsWith(u".exe"_s))
+            return m_folder + u'/' + name + u".exe"_s;
+#endif
+        return m_folder + u'/' + name;
+    }
+    void remove(const QString &name) const
+    {
+        QFile::remove(program(name));
+    }
 
 private:
     QString m_folder;

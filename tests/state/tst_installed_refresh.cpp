@@ -115,7 +115,7 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("fails");
         QTest::addColumn<QString>("named");
         QTest::newRow("both crash")
-            << QJsonObject{{u"list"_s, u"crash"_s}, {u"export"_s, u"crash"_s}} << u"crashed"_s;
+            << QJsonObject{{u"list"_s, u"crash"_s}, {u"export"_s, u"crash"_s}} << u"was killed"_s;
         QTest::newRow("list crashes") << QJsonObject{{u"list"_s, u"crash"_s}} << u"list"_s;
         QTest::newRow("export fails")
             << QJsonObject{{u"export"_s, u"0x8A15000F"_s}} << u"0x8A15000F"_s;
@@ -159,6 +159,30 @@ private Q_SLOTS:
         QCOMPARE(countMessages(*state, u"שגיאה בסריקה: "_s), 1);
         QCOMPARE(countMessages(*state, kScanLine), 1); // the first, good scan only
         QVERIFY(!state->scanning);
+    }
+
+    // A winget that does not answer: the scan ends at its limit, says why in the log and is
+    // over, so that a later refresh can start; nothing is called absent on half an answer.
+    void aScanWithoutAnswerEndsAtItsLimit()
+    {
+        QJsonObject hanging = machineWith(
+            {{.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s}});
+        hanging.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                                {u"era"_s, u"classic"_s},
+                                                {u"openMs"_s, 60'000}});
+        SimMachine machine(hanging);
+        writeListFile(useAppData(machine), {{u"Git.Git"_s, u"Git"_s}});
+        Timings timings = shortTimings();
+        timings.installedScanLimit = 700ms;
+        auto state = startedState(timings);
+        QVERIFY(!state->scanning);
+        QVERIFY(!state->lastScan);
+        QVERIFY(entryWithId(*state, u"Git.Git"_s)->installed.value_or(true));
+        // Both runs hang; the line names each.
+        const QString logged = messages(state->logLines).join(u'\n');
+        QVERIFY2(logged.contains(u"שגיאה בסריקה: winget export gave no answer within 700 ms"_s),
+                 qPrintable(logged));
+        QCOMPARE(countMessages(*state, kScanLine), 0);
     }
 
     // While the scan runs every entry is undetermined; an entry added meanwhile gets its answer;

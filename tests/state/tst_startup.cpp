@@ -1,5 +1,6 @@
 // Start-up: the command line, the activity log and init's steps.
 #include "await_task.h"
+#include "platform/paths.h"
 #include "state/app_state.h"
 #include "state/command_line.h"
 
@@ -152,10 +153,12 @@ private Q_SLOTS:
         AppState state;
         QSignalSpy changed(&state, &AppState::changed);
         awaitTask(state.init());
-        const QString folder = appData.path() + u"/Brimcote/Tolvane"_s;
+        // In the platform's own separators throughout (Qt's temporary path has "/" on Windows).
+        const QString folder = joinPath(
+            joinPath(QDir::toNativeSeparators(appData.path()), u"Brimcote"_s), u"Tolvane"_s);
         QCOMPARE(state.dataDir, folder);
-        QCOMPARE(state.listFile, folder + u"/apps.json"_s);
-        QCOMPARE(state.logFile, folder + u"/install-log.txt"_s);
+        QCOMPARE(state.listFile, joinPath(folder, u"apps.json"_s));
+        QCOMPARE(state.logFile, joinPath(folder, u"install-log.txt"_s));
         QVERIFY(QFile::exists(state.listFile));
         QCOMPARE(state.apps.size(), 160);
         QVERIFY(changed.size() >= 1);
@@ -172,8 +175,10 @@ private Q_SLOTS:
         QDir::setCurrent(cwd.path());
         {
             AppDataVariable variable(std::nullopt);
-            QCOMPARE(AppState::dataFolderFromEnvironment(),
-                     QDir::currentPath() + u"/Brimcote/Tolvane"_s);
+            QCOMPARE(
+                AppState::dataFolderFromEnvironment(),
+                joinPath(joinPath(QDir::toNativeSeparators(QDir::currentPath()), u"Brimcote"_s),
+                         u"Tolvane"_s));
             AppState state;
             awaitTask(state.init());
             QVERIFY(QFile::exists(cwd.path() + u"/Brimcote/Tolvane/apps.json"_s));

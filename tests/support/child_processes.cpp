@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QtGlobal>
+#include <QStringList>
 
 #include <atomic>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <tlhelp32.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace tolvane::test {
 
@@ -25,24 +31,54 @@ void countAbandoned(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler(type, context, message);
 }
 
+#ifdef Q_OS_WIN
+
+int livingChildren()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId()
+            && processAlive(qint64(entry.th32ProcessID)))
+            ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+#else
+
+// "pid (comm) state ppid …" of /proc/<pid>/stat, after the command name (which may hold
+// blanks): the state and the parent's id.
+QList<QByteArray> statFields(const QString &pid)
+{
+    QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2).split(' ');
+}
+
 // Children of this process that are still alive (zombies, already ended, do not count).
 int livingChildren()
 {
-    const QString self = QString::number(::getpid());
+    const QByteArray self = QByteArray::number(::getpid());
     int count = 0;
     const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : entries) {
-        QFile stat(u"/proc/"_s + pid + u"/stat"_s);
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        // "pid (comm) state ppid …"; comm may hold blanks, so read after the last ')'.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1) == self.toLatin1() && fields.at(0) != "Z")
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 1 && fields.at(1) == self && fields.at(0) != "Z")
             ++count;
     }
     return count;
 }
+
+#endif
 
 } // namespace
 
@@ -51,12 +87,32 @@ void watchForAbandonedProcesses()
     previousHandler = qInstallMessageHandler(countAbandoned);
 }
 
+int livingChildProcesses()
+{
+    return livingChildren();
+}
+
 bool noChildProcessesLeft()
 {
     const int children = livingChildren();
     if (children > 0 || abandoned > 0)
         qWarning("%d child process(es) still running, %d abandoned", children, int(abandoned));
     return children == 0 && abandoned == 0;
+}
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+#else
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return !fields.isEmpty() && fields.at(0) != "Z";
+#endif
 }
 
 } // namespace tolvane::test

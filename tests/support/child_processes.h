@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace tolvane::test {
 
 // Counts Qt's "Destroyed while process … is still running" warnings from here on.
@@ -8,5 +10,11 @@ void watchForAbandonedProcesses();
 // True when this process has no living child and Qt never warned about an abandoned one.
 // Call from cleanupTestCase(): QVERIFY(noChildProcessesLeft()).
 bool noChildProcessesLeft();
+
+// How many children of this process still run.
+int livingChildProcesses();
+
+// Whether the process with this id still runs (an ended one waiting to be reaped does not).
+bool processAlive(qint64 pid);
 
 } // namespace tolvane::test

@@ -1,5 +1,7 @@
 #include "sim_machine.h"
 
+#include "platform/system_tools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -14,9 +16,11 @@ SimMachine::SimMachine(const QJsonObject &machine)
     QDir(m_dir.path()).mkpath(u"exit-codes"_s);
     QDir(m_dir.path()).mkpath(u"drive"_s);
     setState(machine);
-    setEnv("PATH", simBin() + u':' + qEnvironmentVariable("PATH"));
+    setEnv("PATH", simBin() + QDir::listSeparator() + qEnvironmentVariable("PATH"));
     setEnv("TOLVANE_SIM_STATE", stateFile());
     setEnv("TOLVANE_EXIT_CODES", m_dir.filePath(u"exit-codes"_s));
+    // The system tools are the simulator's too, also where Windows' own would be found first.
+    setSystemToolFolder(simBin());
 }
 
 SimMachine SimMachine::fromFile(const QString &path)
@@ -32,6 +36,7 @@ SimMachine SimMachine::fromFile(const QString &path)
 
 SimMachine::~SimMachine()
 {
+    setSystemToolFolder(QString());
     for (const auto &[name, value] : m_savedEnv) {
         if (value)
             qputenv(name.constData(), *value);
@@ -40,9 +45,18 @@ SimMachine::~SimMachine()
     }
 }
 
-QString SimMachine::stateFile() const { return m_dir.filePath(u"machine.json"_s); }
-QString SimMachine::driveRoot() const { return m_dir.filePath(u"drive"_s); }
-QString SimMachine::simBin() const { return qEnvironmentVariable("WINSIM_BIN"); }
+QString SimMachine::stateFile() const
+{
+    return m_dir.filePath(u"machine.json"_s);
+}
+QString SimMachine::driveRoot() const
+{
+    return m_dir.filePath(u"drive"_s);
+}
+QString SimMachine::simBin() const
+{
+    return qEnvironmentVariable("WINSIM_BIN");
+}
 
 QJsonObject SimMachine::state() const
 {
@@ -61,13 +75,22 @@ void SimMachine::setState(const QJsonObject &machine)
     file.commit();
 }
 
-QJsonArray SimMachine::calls() const { return state().value(u"calls").toArray(); }
+QJsonArray SimMachine::calls() const
+{
+    return state().value(u"calls").toArray();
+}
 
 void SimMachine::clearCalls()
 {
     QJsonObject machine = state();
     machine.remove(u"calls"_s);
     setState(machine);
+}
+
+void SimMachine::findProgramsOnlyIn(const QString &folder)
+{
+    setEnv("PATH", folder);
+    setSystemToolFolder(folder);
 }
 
 void SimMachine::setEnv(const char *name, const std::optional<QString> &value)

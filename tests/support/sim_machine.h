@@ -38,6 +38,10 @@ public:
     QJsonArray calls() const;
     void clearCalls();
 
+    // From now on programs are found only in `folder`, by bare name on PATH and as system
+    // tools: one missing there cannot be started.
+    void findProgramsOnlyIn(const QString &folder);
+
     // Sets an environment variable for the life of this object (nullopt unsets it).
     void setEnv(const char *name, const std::optional<QString> &value);
 

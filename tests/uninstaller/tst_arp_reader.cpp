@@ -2,15 +2,16 @@
 #include "child_processes.h"
 #include "sim_machine.h"
 
+#include "platform/powershell.h"
 #include "platform/process_runner.h"
 #include "uninstaller/arp_reader.h"
-#include "uninstaller/powershell.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
 
@@ -128,7 +129,7 @@ private Q_SLOTS:
         test::SimMachine machine(machineWith({package(u"A"_s, firstArp), package(u"B"_s, secondArp),
                                               package(u"C"_s, notInstalledArp, false)}));
 
-        const QList<ArpEntry> entries = awaitTask(readArp());
+        const QList<ArpEntry> entries = awaitTask(readArp(30s));
         // 64-bit machine key sorted by name (any case), then WOW6432Node, then the user's.
         // (The registry orders subkeys by their upper-case names: "{" after the letters.)
         QCOMPARE(keysOf(entries),
@@ -179,23 +180,24 @@ private Q_SLOTS:
         QFETCH(QStringList, keys);
         test::SimMachine machine(machineWith(
             {package(u"P"_s, arp)}, QJsonObject{{u"powershell"_s, QJsonObject{{u"bom"_s, bom}}}}));
-        QVERIFY(trimScriptOutput(awaitTask(runEncodedPowerShell(arpScript()))).startsWith(u'['));
-        QCOMPARE(keysOf(awaitTask(readArp())), keys);
+        QVERIFY(trimScriptOutput(awaitTask(runEncodedPowerShell(arpScript(), 30s)).stdOut)
+                    .startsWith(u'['));
+        QCOMPARE(keysOf(awaitTask(readArp(30s))), keys);
     }
 
     void otherScriptsGiveNoEntries()
     {
         test::SimMachine machine(machineWith(
             {package(u"P"_s, {QJsonObject{{u"key"_s, u"K"_s}, {u"displayName"_s, u"K"_s}}})}));
-        const QString error = awaitTask(runEncodedPowerShell(u"Get-Nothing -At all"_s));
+        const QString error = awaitTask(runEncodedPowerShell(u"Get-Nothing -At all"_s, 30s)).stdOut;
         QVERIFY(parseArpOutput(error).isEmpty());
     }
 
     void missingPowerShellIsAnError()
     {
         test::SimMachine machine;
-        machine.setEnv("PATH", machine.folder()); // nothing named powershell there
-        QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(readArp()));
+        machine.findProgramsOnlyIn(machine.folder()); // nothing named powershell there
+        QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(readArp(30s)));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
 
@@ -34,7 +35,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, machine);
         QFETCH(bool, elevated);
         test::SimMachine sim(machine);
-        QCOMPARE(awaitTask(isElevated()), elevated);
+        QCOMPARE(awaitTask(isElevated(30s)), elevated);
         const QJsonObject call = sim.calls().first().toObject();
         QCOMPARE(call[u"tool"].toString(), u"whoami"_s);
         QCOMPARE(call[u"args"].toArray(), QJsonArray{u"/groups"_s});
@@ -43,8 +44,8 @@ private Q_SLOTS:
     void whoamiMissingIsFalse()
     {
         test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
-        sim.setEnv("PATH", sim.folder());
-        QCOMPARE(awaitTask(isElevated()), false);
+        sim.findProgramsOnlyIn(sim.folder());
+        QCOMPARE(awaitTask(isElevated(30s)), false);
     }
 };
 

@@ -424,7 +424,7 @@ private Q_SLOTS:
         test::SimMachine machine(machineWith({package(u"Plain.App"_s, u"Plain App"_s)}));
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
-        machine.setEnv("PATH", machine.folder()); // powershell can no longer be found
+        machine.findProgramsOnlyIn(machine.folder()); // powershell can no longer be found
         SmartUninstaller uninstaller(winget);
         QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(uninstaller.uninstall(
                                                         std::nullopt, u"Plain.App"_s, u"Plain"_s,

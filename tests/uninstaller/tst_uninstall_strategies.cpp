@@ -1,5 +1,8 @@
 #include "uninstaller/uninstall_strategies.h"
 
+#include "platform/paths.h"
+#include "platform/system_tools.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +115,60 @@ private Q_SLOTS:
         }
     }
 
+    // What is started: on Windows the registry's line itself after its program, with the
+    // switches behind it, so that its quoting reaches the uninstaller untouched; elsewhere the
+    // split form the messages show.
+    void registryLinesStartUntouched_data()
+    {
+        QTest::addColumn<ArpEntry>("arp");
+        QTest::addColumn<bool>("nsis"); // the NSIS attempt, else the registry strategy
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("windowsTail");
+        QTest::newRow("nsis folder with blanks")
+            << entry(u"K"_s, u"\"C:\\X\\uninst.exe\" /D=C:\\Program Files\\X"_s) << true
+            << u"C:\\X\\uninst.exe"_s << u"/D=C:\\Program Files\\X /S"_s;
+        QTest::newRow("nsis in place") << entry(u"K"_s, u"\"C:\\X\\uninst.exe\" _?=C:\\X"_s) << true
+                                       << u"C:\\X\\uninst.exe"_s << u"_?=C:\\X /S"_s;
+        QTest::newRow("quoted value of the quiet command")
+            << entry(u"K"_s, QString(), u"C:\\Y\\setup.exe /uninstall /arg=\"a b\""_s) << false
+            << u"C:\\Y\\setup.exe"_s << u"/uninstall /arg=\"a b\""_s;
+        QTest::newRow("inno switches added to the quiet command")
+            << entry(u"K"_s, QString(), u"\"C:\\Z\\unins000.exe\" /SILENT"_s) << false
+            << u"C:\\Z\\unins000.exe"_s << u"/SILENT /VERYSILENT /SUPPRESSMSGBOXES /NORESTART"_s;
+        QTest::newRow("inno uninstall string without arguments")
+            << entry(u"K"_s, u"\"C:\\Z\\unins001.exe\""_s, QString(), false, true) << false
+            << u"C:\\Z\\unins001.exe"_s << u"/VERYSILENT /SUPPRESSMSGBOXES /NORESTART"_s;
+    }
+    void registryLinesStartUntouched()
+    {
+        QFETCH(ArpEntry, arp);
+        QFETCH(bool, nsis);
+        QFETCH(QString, program);
+        QFETCH(QString, windowsTail);
+        const std::optional<UninstallCommand> chosen
+            = nsis ? nsisCommand(arp) : registryCommand(arp);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->start.program, program);
+#ifdef Q_OS_WIN
+        QCOMPARE(chosen->start.arguments, QStringList());
+        QCOMPARE(chosen->start.rawTail, windowsTail);
+#else
+        QCOMPARE(chosen->start.arguments, chosen->command.mid(1));
+        QCOMPARE(chosen->start.rawTail, QString());
+        QVERIFY(!windowsTail.isEmpty());
+#endif
+    }
+
+    void windowsInstallerRunsTheSystemsMsiexec()
+    {
+        const std::optional<UninstallCommand> msi
+            = registryCommand(entry(kCode, u"MsiExec.exe /I"_s + kCode, QString(), true));
+        QVERIFY(msi);
+        QCOMPARE(msi->command.first(), u"msiexec.exe"_s);
+        QCOMPARE(msi->start.program, systemToolPath(SystemTool::Msiexec));
+        QCOMPARE(msi->start.arguments, msi->command.mid(1));
+    }
+
     void nsisCommandIsBuilt_data()
     {
         QTest::addColumn<QString>("uninstallString");
@@ -143,10 +200,12 @@ private Q_SLOTS:
         const QStringList wellKnown{u"W1"_s, u"W2"_s};
         QCOMPARE(anyDeskCandidates(std::nullopt, wellKnown), wellKnown);
         ArpEntry anyDesk = entry(u"AnyDesk"_s, u"\"/x/AnyDesk/AnyDesk.exe\" --uninstall"_s);
-        anyDesk.installLocation = u"\"/opt/AnyDesk/\""_s; // quoted, with a trailing separator
+        // Quoted, with a trailing separator (the platform's own).
+        const QString folder = joinPath(u"opt"_s, u"AnyDesk"_s);
+        anyDesk.installLocation = u'"' + folder + kPathSeparator + u'"';
         QCOMPARE(anyDeskCandidates(anyDesk, wellKnown),
-                 (QStringList{u"/opt/AnyDesk/AnyDesk.exe"_s, u"/x/AnyDesk/AnyDesk.exe"_s, u"W1"_s,
-                              u"W2"_s}));
+                 (QStringList{joinPath(folder, u"AnyDesk.exe"_s), u"/x/AnyDesk/AnyDesk.exe"_s,
+                              u"W1"_s, u"W2"_s}));
         anyDesk.uninstallString = u" "_s; // blank: no program to take
         anyDesk.installLocation.clear();
         QCOMPARE(anyDeskCandidates(anyDesk, wellKnown), wellKnown);

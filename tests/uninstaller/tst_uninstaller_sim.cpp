@@ -1,6 +1,7 @@
 // The simulated msiexec.exe and registry uninstallers: the exit codes and switch rules of the
 // real ones, which the uninstall chain's tests rely on.
 #include "await_task.h"
+#include "captured_run.h"
 #include "child_processes.h"
 #include "sim_machine.h"
 
@@ -109,11 +110,11 @@ private Q_SLOTS:
         QFETCH(QString, removed);
         test::SimMachine sim(machine());
         // The drive follows the machine file once a simulated program has read it.
-        awaitTask(runCaptured(u"whoami"_s, {u"/groups"_s}));
+        test::capturedRun(u"whoami"_s, {u"/groups"_s});
         sim.clearCalls();
         const QString path
             = program.startsWith(u"C:"_s) ? sim.driveRoot() + u"/C"_s + program.mid(2) : program;
-        const RunResult result = awaitTask(runCaptured(path, args, 10s));
+        const RunResult result = test::capturedRun(path, args, 10s);
         QCOMPARE(result.exitCode, code);
         for (const QString &id : {u"Msi.App"_s, u"Nsis.App"_s, u"Inno.App"_s})
             QCOMPARE(installed(sim, id), id != removed);

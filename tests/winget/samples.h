@@ -4,14 +4,11 @@
 #include <QString>
 #include <QTest>
 
-// The real winget captures of the shared folder (TOLVANE_SHARED, set by the test build).
-// A missing folder is a failure, not a reason to skip.
+// The real winget captures in samples/ (their sources in samples/README.md), compiled into the
+// test program. A missing one is a failure, not a reason to skip.
 inline QByteArray readSample(const QString &name)
 {
-    const QString folder = qEnvironmentVariable("TOLVANE_SHARED");
-    if (folder.isEmpty())
-        qFatal("TOLVANE_SHARED is not set");
-    QFile file(folder + QStringLiteral("/samples/winget/") + name);
+    QFile file(QStringLiteral(":/samples/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read the sample %s", qPrintable(file.fileName()));
     return file.readAll();

@@ -168,7 +168,8 @@ private Q_SLOTS:
         QFile::remove(exe);
         QCOMPARE(awaitTask(winget.presence(u"Git.Git"_s)), Presence::Unknown);
         QVERIFY(!awaitTask(winget.isInstalled(u"Git.Git"_s)));
-        QVERIFY_THROWS_EXCEPTION(ProcessStartError, awaitTask(winget.run({u"list"_s})));
+        const QStringList list{u"list"_s};
+        QCOMPARE(awaitTask(winget.run(list, 10s)).end, RunEnd::StartFailed);
     }
 
     void locateFailsWithoutCandidates()
@@ -180,7 +181,8 @@ private Q_SLOTS:
         Winget winget(shortTimings());
         QVERIFY(!awaitTask(winget.locate()));
         QVERIFY(!winget.path());
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, awaitTask(winget.run({u"list"_s})));
+        const QStringList list{u"list"_s};
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, awaitTask(winget.run(list, 10s)));
     }
 
     void silentCandidateIsAcceptedWithEmptyVersion()
@@ -514,20 +516,6 @@ private Q_SLOTS:
         QVERIFY(s.lines.contains(u"Starting package install..."_s));
         QCOMPARE(describeExitCode(s.code), u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s);
         QVERIFY(test::noChildProcessesLeft());
-    }
-
-    void streamedRunOfAQuietChild()
-    {
-        SimMachine machine(machineWith({}));
-        Winget winget(shortTimings());
-        QStringList lines;
-        const qint64 code = awaitTask(winget.runStreamed(
-            machine.simBin() + u"/winsim"_s, {u"exit"_s, u"0x8A150109"_s},
-            [&](const QString &line) { lines << line; }, [](double) {}));
-        QCOMPARE(quint32(code), 0x8A150109u);
-        QVERIFY(lines.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(
-            ProcessStartError, awaitTask(winget.runStreamed(u"no-such-program-xyz"_s, {}, {}, {})));
     }
 
     void uninstallOutcomes_data()

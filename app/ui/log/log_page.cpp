@@ -1,6 +1,6 @@
 #include "ui/log/log_page.h"
 
-#include "platform/process_runner.h"
+#include "launcher/explorer_open.h"
 #include "state/app_state.h"
 #include "ui/page_header.h"
 #include "ui/state_observer.h"
@@ -167,8 +167,7 @@ void LogPage::copyLog()
 
 void LogPage::openLogFolder()
 {
-    // explorer.exe by its full name, as the launcher starts it (Windows finds either form).
-    startDetached(u"explorer.exe"_s, {u"/select,"_s, m_state.logFile});
+    showFileInFolder(m_state.logFile);
 }
 
 QStringList LogPage::shownLines() const

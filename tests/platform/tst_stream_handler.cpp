@@ -1,7 +1,7 @@
-#include "samples.h"
+#include "../winget/samples.h"
 
+#include "platform/stream_handler.h"
 #include "winget/exit_texts.h"
-#include "winget/stream_handler.h"
 
 #include <QTest>
 #include <QVariant>

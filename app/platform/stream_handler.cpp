@@ -1,4 +1,4 @@
-#include "winget/stream_handler.h"
+#include "platform/stream_handler.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
-#include "uninstaller/powershell.h"
+#include "platform/powershell.h"
 
 #include "platform/process_runner.h"
+#include "platform/system_tools.h"
 
 #include <QByteArray>
 
@@ -19,12 +20,12 @@ QString encodePowerShellCommand(const QString &script)
     return QString::fromLatin1(utf16le.toBase64());
 }
 
-QCoro::Task<QString> runEncodedPowerShell(QString script)
+QCoro::Task<RunResult> runEncodedPowerShell(QString script, std::chrono::milliseconds limit)
 {
-    const QStringList arguments = {u"-NoProfile"_s, u"-NonInteractive"_s, u"-EncodedCommand"_s,
-                                   encodePowerShellCommand(script)};
-    const RunResult result = co_await runCaptured(u"powershell"_s, arguments);
-    co_return result.stdOut;
+    CommandLine command{.program = systemToolPath(SystemTool::PowerShell),
+                        .arguments = {u"-NoProfile"_s, u"-NonInteractive"_s, u"-EncodedCommand"_s,
+                                      encodePowerShellCommand(script)}};
+    co_return co_await runProcess(std::move(command), limit);
 }
 
 QString trimScriptOutput(const QString &output)

@@ -1,0 +1,75 @@
+#include "platform/process_tree.h"
+
+#include <QProcess>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <unistd.h>
+#endif
+
+namespace tolvane {
+
+#ifdef Q_OS_WIN
+
+ProcessTree::ProcessTree(QProcess &process)
+    : m_process(process)
+{
+    process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments *arguments) {
+        // Suspended until it is in the job, so that nothing it starts escapes the job.
+        arguments->flags |= CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED;
+        m_info = arguments->processInformation;
+    });
+}
+
+ProcessTree::~ProcessTree()
+{
+    if (m_job)
+        CloseHandle(m_job);
+}
+
+void ProcessTree::started()
+{
+    if (!m_info)
+        return;
+    m_job = CreateJobObjectW(nullptr, nullptr);
+    if (m_job && !AssignProcessToJobObject(m_job, m_info->hProcess)) {
+        CloseHandle(m_job);
+        m_job = nullptr;
+    }
+    ResumeThread(m_info->hThread);
+}
+
+void ProcessTree::kill()
+{
+    m_killed = true;
+    if (m_job)
+        TerminateJobObject(m_job, 1);
+    m_process.kill();
+}
+
+#else
+
+ProcessTree::ProcessTree(QProcess &process)
+    : m_process(process)
+{
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+ProcessTree::~ProcessTree() = default;
+
+void ProcessTree::started() {}
+
+void ProcessTree::kill()
+{
+    m_killed = true;
+    // The group bears the child's process id; the child may already be gone while what it
+    // started still runs.
+    const qint64 pid = m_process.processId();
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGKILL);
+    m_process.kill();
+}
+
+#endif
+
+} // namespace tolvane
