@@ -177,9 +177,12 @@ private Q_SLOTS:
         QVERIFY(percent);
         QVERIFY(bar);
         QVERIFY2(lines.size() > 3, qPrintable(QStringList(lines.values()).join(u" | "_s)));
-        QTest::qWait(20);
+        // While a queue runs the page redraws at most once a frame: wait for the drawing of its end.
         QueueCard *done = queue->cards().first();
-        QCOMPARE(done->shownGlyph(), std::optional<Glyph>(0xEC61));
+        QVERIFY(waitFor([&] {
+            return done->shownGlyph() == std::optional<Glyph>(0xEC61)
+                   && queue->header()->subtitleLabel()->text() == u"הסתיים: 1 הצליחו, 0 נכשלו";
+        }));
         QCOMPARE(done->pill()->text(), u"הושלמה"_s);
         QCOMPARE(done->exitCodeText(), u"קוד יציאה: 0"_s);
         QVERIFY(!done->showsBar());
