@@ -71,8 +71,9 @@ OtherPackageCard::OtherPackageCard(AppState &state, const InstalledPkg &package,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(10);
-    // Room for the initial's box, which paintEvent draws at the start side.
-    row->addSpacing(kBoxSize);
+    // Room for the initial's box, which paintEvent draws at the start side, and the gap after
+    // it (a layout puts no spacing next to a spacer).
+    row->addSpacing(kBoxSize + row->spacing());
     row->addLayout(text, 1);
     if (package.version) {
         auto *version = new TextLabel(shortVer(*package.version));
