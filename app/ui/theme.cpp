@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -305,6 +306,14 @@ QFont monoFont(double pixels)
     font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(pixels * 72.0 / logicalDpi());
     return font;
+}
+
+void paintCard(QPainter &painter, const QRectF &rect, double radius)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme().cardBorder, 1));
+    painter.setBrush(theme().card);
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 } // namespace tolvane

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
+class QRectF;
+
 class QApplication;
 
 namespace tolvane {
@@ -41,6 +44,10 @@ struct ThemeColors
 
 const ThemeColors &theme();
 bool isDark();
+
+// A card's surface inside `rect` (a widget's whole rect): the card colour, a one-pixel border on
+// the pixel grid, rounded corners. Leaves antialiasing on.
+void paintCard(QPainter &painter, const QRectF &rect, double radius = 8);
 
 // The system's light/dark choice: on Windows the "AppsUseLightTheme" value of the user's
 // personalisation; elsewhere the toolkit's colour scheme when it has one (Qt 6.5), else a

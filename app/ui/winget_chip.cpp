@@ -71,10 +71,7 @@ bool WingetChip::isBusy() const
 void WingetChip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme().cardBorder, 1));
-    painter.setBrush(theme().card);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    paintCard(painter, rect(), 6);
 }
 
 } // namespace tolvane

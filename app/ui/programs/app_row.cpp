@@ -430,11 +430,7 @@ bool AppRow::event(QEvent *event)
 void AppRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(theme().cardBorder, 1));
-    painter.setBrush(theme().card);
-    painter.drawRoundedRect(box, 8, 8);
+    paintCard(painter, rect());
     if (m_selectedLook) {
         QColor tint = theme().accent;
         tint.setAlphaF(0.07);
@@ -442,7 +438,7 @@ void AppRow::paintEvent(QPaintEvent *)
         outline.setAlphaF(0.6);
         painter.setPen(QPen(outline, 1));
         painter.setBrush(tint);
-        painter.drawRoundedRect(box, 8, 8);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 }
 

@@ -101,11 +101,7 @@ OtherPackageCard::OtherPackageCard(AppState &state, const InstalledPkg &package,
 void OtherPackageCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(theme().cardBorder, 1));
-    painter.setBrush(theme().card);
-    painter.drawRoundedRect(box, 8, 8);
+    paintCard(painter, rect());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF initial(rtl ? width() - 12 - kBoxSize : 12, (height() - kBoxSize) / 2.0, kBoxSize,
                          kBoxSize);

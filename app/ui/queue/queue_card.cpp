@@ -159,10 +159,7 @@ void QueueCard::placeChildren()
 void QueueCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme().cardBorder, 1));
-    painter.setBrush(theme().card);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    paintCard(painter, rect());
 
     const Qt::LayoutDirection direction = layoutDirection();
     const Parts at = parts();
