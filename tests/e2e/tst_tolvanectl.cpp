@@ -840,9 +840,11 @@ private Q_SLOTS:
         QTRY_COMPARE(simulatedProcessesOf(second), 0);
     }
 
+#ifndef Q_OS_WIN
     // A run with every outcome — done, verified after a failure code, failed, restart required,
-    // skipped after a stop — and the report it leaves beside the log; then the report of that
-    // run written again by `tolvanectl report`, as HTML and PDF, each with every row.
+    // skipped after a stop (a Ctrl+C, hence POSIX only) — and the report it leaves beside the
+    // log; then the report of that run written again by `tolvanectl report`, as HTML and PDF,
+    // each with every row.
     void runWithEveryOutcomeLeavesAHandOverReport()
     {
         SimMachine machine(machineWith({
@@ -929,6 +931,7 @@ private Q_SLOTS:
         QCOMPARE(runCtl({u"report"_s, u"--pdf"_s}).exitCode, 2);
         QTRY_COMPARE(simulatedProcessesOf(machine), 0);
     }
+#endif
 
     void reportWithoutARunIsRefused()
     {
