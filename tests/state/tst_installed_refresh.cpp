@@ -114,8 +114,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("fails");
         QTest::addColumn<QString>("named");
+#ifdef Q_OS_WIN
+        // A crash on Windows is an exit code (abort() ends with 3).
+        const QString crashed = u"ended with exit code 0x3"_s;
+#else
+        const QString crashed = u"was killed"_s;
+#endif
         QTest::newRow("both crash")
-            << QJsonObject{{u"list"_s, u"crash"_s}, {u"export"_s, u"crash"_s}} << u"was killed"_s;
+            << QJsonObject{{u"list"_s, u"crash"_s}, {u"export"_s, u"crash"_s}} << crashed;
         QTest::newRow("list crashes") << QJsonObject{{u"list"_s, u"crash"_s}} << u"list"_s;
         QTest::newRow("export fails")
             << QJsonObject{{u"export"_s, u"0x8A15000F"_s}} << u"0x8A15000F"_s;
