@@ -6,6 +6,9 @@
 #include <csignal>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 namespace tolvane {
 
@@ -52,7 +55,17 @@ void ProcessTree::kill()
 ProcessTree::ProcessTree(QProcess &process)
     : m_process(process)
 {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([parent = ::getpid()] {
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // Killed with us even when we cannot end it ourselves (SIGKILL, a crash). The signal
+        // comes when the thread that started the child ends: processes are started on the
+        // UI thread only, which lives as long as the process.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // we were gone before the line above took effect
+            ::_exit(127);
+#endif
+    });
 }
 
 ProcessTree::~ProcessTree() = default;

@@ -13,7 +13,8 @@ namespace tolvane {
 // The child of one run and every process it starts, so that killing the run kills them all:
 // an installer that winget started must not go on (and block the next one with 1618, "another
 // installation in progress") once winget was killed at its limit.
-// - POSIX: the child leads a process group of its own; a kill goes to the whole group.
+// - POSIX: the child leads a process group of its own; a kill goes to the whole group. On
+//   Linux the child is also killed when this process dies without ending it.
 // - Windows: the child starts suspended, is put into a Job Object of its own and only then
 //   runs; a kill ends the job. Closing the job ends nothing, so a child that hands its work to
 //   a process that outlives it (NSIS's uninstaller re-starting itself from TEMP) still works.

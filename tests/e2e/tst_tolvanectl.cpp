@@ -552,11 +552,16 @@ private Q_SLOTS:
         QFETCH(int, signal);
         SimMachine machine(machineWith({
             {.id = u"Done.App"_s, .name = u"Done App"_s},
-            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+            {.id = u"Hang.App"_s,
+             .name = u"Hang App"_s,
+             .install
+             = { { u"hang"_s,
+                   true } }},
         }));
         prepare(machine, u"streamedRunLimit=60000"_s);
-        writeListFile(dataDir(machine),
-                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
+        writeListFile(dataDir(machine), {{u"Done.App"_s, u"Done App"_s},
+                                         { u"Hang.App"_s,
+                                           u"Hang App"_s }});
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
             if (!sent && message(line) == u"מתקין: Hang App [Hang.App] ממקור winget"_s) {
@@ -572,6 +577,42 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
     }
+
+#ifdef Q_OS_LINUX
+    // Killed outright, so that nothing of tolvanectl's own runs: a winget that prints nothing
+    // (as 1.29 into a pipe) dies with it rather than running on alone.
+    void aKilledRunTakesWingetWithIt()
+    {
+        QJsonObject data = machineWith({});
+        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                             { u"fails"_s,
+                                               QJsonObject {
+                                                   { u"list"_s,
+                                                     u"hang"_s }
+                                               } }});
+        SimMachine machine(data);
+        prepare(machine);
+        bool sent = false;
+        qint64 ctl = 0;
+        QTimer poll;
+        poll.start(20ms);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            const QList<QStringList> calls = callsOf(machine, u"winget"_s);
+            const bool listRuns = std::any_of(calls.cbegin(), calls.cend(), [](const auto &call) {
+                return call.value(0) == u"list"_s;
+            });
+            if (sent || ctl == 0 || !listRuns)
+                return;
+            sent = true;
+            ::kill(pid_t(ctl), SIGKILL);
+        });
+        const CtlRun run = runCtl({u"scan"_s}, [&](const QString &, qint64 pid) { ctl = pid; });
+        poll.stop();
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, -1);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+#endif
 
     // One process at a time per list: a second one names the holder and exits 2, touching
     // nothing.
@@ -616,8 +657,12 @@ private Q_SLOTS:
             {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
         });
         data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             {u"fails"_s, QJsonObject{{u"list"_s, u"crash"_s},
-                                                                      {u"export"_s, u"crash"_s}}}});
+                                             { u"fails"_s,
+                                               QJsonObject {
+                                                   {u"list"_s, u"crash"_s},
+                                                   { u"export"_s,
+                                                     u"crash"_s }
+                                               } }});
         SimMachine machine(data);
         prepare(machine);
         const CtlRun run = runCtl({u"scan"_s});
@@ -642,7 +687,11 @@ private Q_SLOTS:
              .available = u"2.47.1"_s},
         });
         data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             {u"fails"_s, QJsonObject{{u"list"_s, u"hang"_s}}}});
+                                             { u"fails"_s,
+                                               QJsonObject {
+                                                   { u"list"_s,
+                                                     u"hang"_s }
+                                               } }});
         SimMachine machine(data);
         prepare(machine);
         const QString temporary = machine.folder() + u"/tmp"_s;
@@ -851,14 +900,25 @@ private Q_SLOTS:
             {.id = u"Success.App"_s, .name = u"Success App"_s},
             {.id = u"Generic.App"_s,
              .name = u"Generic App"_s,
-             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
+             .install
+             = { {u"installerExitCode"_s, 1603},
+                 { u"installs"_s,
+                   true } }},
             {.id = u"Broken.App"_s,
              .name = u"Broken App"_s,
-             .install = {{u"installerExitCode"_s, 1603}}},
+             .install
+             = { { u"installerExitCode"_s,
+                   1603 } }},
             {.id = u"Restart.App"_s,
              .name = u"Restart App"_s,
-             .install = {{u"installerExitCode"_s, 3010}}},
-            {.id = u"Slow.App"_s, .name = u"Slow App"_s, .install = {{u"durationMs"_s, 1000}}},
+             .install
+             = { { u"installerExitCode"_s,
+                   3010 } }},
+            {.id = u"Slow.App"_s,
+             .name = u"Slow App"_s,
+             .install
+             = { { u"durationMs"_s,
+                   1000 } }},
             {.id = u"Later.App"_s, .name = u"Later App"_s},
         }));
         prepare(machine);
