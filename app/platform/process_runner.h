@@ -56,7 +56,7 @@ struct RunOptions
     std::chrono::milliseconds drain{800};
     // Captured: the most characters kept of each stream; the rest is read and dropped, and the
     // result says so. Survives a child that prints without end.
-    qsizetype captureLimit = 64 * 1024 * 1024;
+    qsizetype captureLimit = 16 * 1024 * 1024;
 };
 
 // The one place where child processes are started, waited for and killed. Standard input is

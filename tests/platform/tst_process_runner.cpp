@@ -261,10 +261,11 @@ private Q_SLOTS:
         QCOMPARE(result.stdOut, u"eof"_s);
     }
 
+    // Far more than any winget table, yet under the capture bound: it arrives whole.
     void hugeOutputSurvives()
     {
-        const qint64 bytes = 20'000'000;
-        // Under wine a pipe carries 20 MB in tens of seconds.
+        const qint64 bytes = 12'000'000;
+        // Under wine a pipe carries 12 MB in tens of seconds.
         const RunResult result = run({u"big"_s, QString::number(bytes)}, 180s);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.stdOut.size(), bytes);
