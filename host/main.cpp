@@ -106,7 +106,9 @@ int main(int argc, char *argv[])
         window.showNormal();
         window.raise();
         window.activateWindow();
-        return app.exec();
+        const int code = app.exec();
+        // Closed while a queue ran: as a second Ctrl+C in tolvanectl.
+        return state.endSession() ? 1 : code;
     } catch (const std::exception &error) {
         QTextStream(stderr) << QString::fromUtf8(error.what()) << Qt::endl;
         return 1;

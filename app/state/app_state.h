@@ -175,6 +175,11 @@ public:
     // Completes once no resolveInstalled pass that refreshInstalled started is running (so that
     // a process without a window can end without leaving a child behind).
     QCoro::Task<> backgroundWorkDone();
+    // The process is about to end with no event loop left to finish anything (the window was
+    // closed): every run still going is killed with what it started, unfinished export files
+    // are removed, and before this returns the list is on the disk — a save still waiting, and
+    // the progress of a queue cut short. True when a queue was running.
+    bool endSession();
 
     // ---- Queue (queue_engine.cpp).
     // Installs (mode "install") or removes ("uninstall") the entries one after another, then

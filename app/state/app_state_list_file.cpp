@@ -2,10 +2,12 @@
 #include "state/app_state.h"
 
 #include "platform/paths.h"
+#include "platform/process_runner.h"
 #include "state/catalog.h"
 #include "state/list_file.h"
 #include "state/list_file_saver.h"
 #include "state/texts.h"
+#include "winget/winget.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -141,6 +143,19 @@ void AppState::startSave()
     if (saveRefused())
         return;
     m_saver->request(listFile, listFileText(categories, apps, m_unknownFileMembers));
+}
+
+bool AppState::endSession()
+{
+    const bool queueCutShort = queueRunning;
+    killRunningProcesses();
+    removeUnfinishedExportFiles();
+    if (queueCutShort) {
+        log(texts::closedMidQueue);
+        startSave();
+    }
+    m_saver->flush(); // a failure is logged and shown as any other
+    return queueCutShort;
 }
 
 QCoro::Task<bool> AppState::save()

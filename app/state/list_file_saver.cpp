@@ -40,6 +40,20 @@ ListFileSaver::~ListFileSaver()
         writeFile(m_pendingPath, m_pendingText);
 }
 
+void ListFileSaver::flush()
+{
+    m_pool.waitForDone();
+    if (!m_pendingNumber)
+        return;
+    const quint64 number = *std::exchange(m_pendingNumber, std::nullopt);
+    const std::optional<QString> error
+        = writeFile(std::exchange(m_pendingPath, {}), std::exchange(m_pendingText, {}));
+    // Announced at once, as no event loop may run again; the completion of the write that was
+    // running, still queued, then completes nothing new.
+    m_finishedUpTo = number;
+    Q_EMIT finished(number, error);
+}
+
 quint64 ListFileSaver::request(const QString &path, const QByteArray &text)
 {
     m_pendingNumber = ++m_lastNumber;
@@ -69,9 +83,12 @@ void ListFileSaver::startNext()
 void ListFileSaver::onWritten(quint64 number, std::optional<QString> error)
 {
     m_writing = false;
-    m_finishedUpTo = number;
+    const bool overtaken = number <= m_finishedUpTo; // by flush(), with a later text
+    if (!overtaken)
+        m_finishedUpTo = number;
     startNext();
-    Q_EMIT finished(number, error);
+    if (!overtaken)
+        Q_EMIT finished(number, error);
 }
 
 std::optional<QString> ListFileSaver::writeFile(const QString &path, const QByteArray &text)

@@ -30,6 +30,9 @@ public:
     // The highest request number whose write has finished (successfully or not).
     quint64 finishedUpTo() const { return m_finishedUpTo; }
     bool idle() const { return !m_writing; }
+    // Waits for a running write, then writes a waiting request on this thread and announces it
+    // at once: for the end of the process, when no event loop will run the next write.
+    void flush();
 
     // Writes one file as described above; the error text on failure. Blocking; any thread.
     static std::optional<QString> writeFile(const QString &path, const QByteArray &text);

@@ -216,6 +216,39 @@ private Q_SLOTS:
         QVERIFY(!log.contains(u"מתקין: Program 3 [Program3.App] ממקור winget"_s));
     }
 
+    // The window closed while the second program installs: winget goes at once, and the list
+    // holds the first program's result before the process would end, with no event loop left.
+    void endingTheSessionMidQueue()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"First.App"_s, .name = u"First App"_s},
+            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+        }));
+        const QString dataDir = useAppData(machine);
+        writeListFile(dataDir, {{u"First.App"_s, u"First App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
+        Timings timings = shortTimings();
+        timings.streamedRunLimit = 60s;
+        auto state = startedState(timings);
+        auto queue = state->runQueue(state->apps, u"install"_s);
+        QTRY_VERIFY(
+            messages(state->logLines).contains(u"מתקין: Hang App [Hang.App] ממקור winget"_s));
+        QTRY_COMPARE(livingChildProcesses(), 1);
+
+        QVERIFY(state->endSession());
+        const QJsonArray saved = listedApps(dataDir);
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
+        QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
+        QTRY_COMPARE(livingChildProcesses(), 0);
+        QVERIFY(
+            messages(logFileLines(dataDir))
+                .contains(u"החלון נסגר בזמן שהתור רץ – התוכנה הנוכחית נעצרה, והתור לא ימשיך"_s));
+
+        awaitTask(std::move(queue));
+        awaitTask(state->backgroundWorkDone());
+        QVERIFY(!state->endSession()); // nothing running any more
+    }
+
     // A removal is confirmed only by a real answer that the package is gone: when winget cannot
     // be started at all, the entry stays failed (and installed).
     void removalIsNotConfirmedWhenWingetCannotAnswer()
