@@ -9,6 +9,10 @@
 #include <atomic>
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -45,6 +49,21 @@ constexpr int kTerminationSignals[] = {
     SIGHUP,
 #endif
 };
+
+#ifdef Q_OS_WIN
+// The console closed, the user logging off, the computer shutting down: as SIGTERM. Windows
+// ends the process once this returns (after a close at the latest in about 5 s), so it waits
+// here while the UI thread saves, ends the children and exits the process itself. Ctrl+C and
+// Ctrl+Break are left to the C runtime's SIGINT.
+BOOL WINAPI consoleGoingAway(DWORD event)
+{
+    if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT)
+        return FALSE;
+    terminationRequested = true;
+    Sleep(4500);
+    return TRUE;
+}
+#endif
 
 } // namespace
 
@@ -93,6 +112,9 @@ UnattendedRun::UnattendedRun(bool runsQueue)
     std::signal(SIGINT, countInterrupt);
     for (const int signal : kTerminationSignals)
         std::signal(signal, requestTermination);
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(consoleGoingAway, TRUE);
+#endif
     connect(&m_interruptPoll, &QTimer::timeout, this, &UnattendedRun::pollInterrupts);
     m_interruptPoll.start(50ms);
 }
@@ -102,6 +124,9 @@ UnattendedRun::~UnattendedRun()
     std::signal(SIGINT, SIG_DFL);
     for (const int signal : kTerminationSignals)
         std::signal(signal, SIG_DFL);
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(consoleGoingAway, FALSE);
+#endif
 }
 
 QCoro::Task<bool> UnattendedRun::start()

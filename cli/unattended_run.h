@@ -19,7 +19,7 @@ namespace tolvane::cli {
 // Ctrl+C: while a queue runs, the first one asks it to stop after the current program and the
 // second ends the run at once; before the queue has started, the first one keeps it from
 // starting; in a command without a queue, the first one ends the run at once. SIGTERM and
-// SIGHUP end the run at once. Ending at once saves the list, kills the running child and ends
+// SIGHUP (on Windows: the console closing, logging off, shutting down) end the run at once. Ending at once saves the list, kills the running child and ends
 // the process with exit code 1.
 class UnattendedRun : public QObject
 {
