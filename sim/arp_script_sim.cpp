@@ -1,35 +1,16 @@
 // The uninstall-registry script: lists the subkeys of the uninstall keys it names, in the order
-// it names them, and prints one compact JSON array of {k, n, u, q, l, m, i}. Only installed
+// it names them, and prints one compact JSON array of {k, n, u, q, l, m, i, h}. Only installed
 // packages have registry entries; each key lists its subkeys in the registry's order, and subkeys
 // without a DisplayName are skipped, as the script does.
 #include "powershell_output.h"
 #include "tools.h"
 #include "uninstall_registry.h"
 
-#include <algorithm>
-
 namespace winsim {
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Hive
-{
-    QString name;    // "hive" in the machine file
-    QString keyPath; // as a script names it
-};
-
-const QList<Hive> &hives()
-{
-    static const QList<Hive> all = {
-        {u"HKLM"_s, u"HKLM:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"_s},
-        {u"WOW6432Node"_s,
-         u"HKLM:\\SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall"_s},
-        {u"HKCU"_s, u"HKCU:\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"_s},
-    };
-    return all;
-}
 
 bool isArpScript(const QString &script)
 {
@@ -39,36 +20,26 @@ bool isArpScript(const QString &script)
            && script.contains(u"ConvertTo-Json"_s, Qt::CaseInsensitive);
 }
 
-// The hives the script reads, in its order. A key path ends at its closing quote, so the
-// 64-bit key is not found inside the WOW6432Node one.
-QList<Hive> hivesIn(const QString &script)
-{
-    QList<std::pair<qsizetype, Hive>> found;
-    for (const Hive &hive : hives()) {
-        const qsizetype at = script.indexOf(hive.keyPath + u'\'', 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            found.append({at, hive});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Hive> ordered;
-    for (const auto &[at, hive] : found)
-        ordered.append(hive);
-    return ordered;
-}
-
 // [int]$v.WindowsInstaller -eq 1
 bool isWindowsInstaller(const QJsonValue &value)
 {
     return value.isBool() ? value.toBool() : value.toDouble() == 1;
 }
 
-QString entryJson(const Machine &machine, const QJsonObject &entry)
+// Whether the script's objects carry the hive of their key ("h", as the script of today
+// writes it); a script of before prints without it.
+bool printsHive(const QString &script)
 {
+    return script.contains(u"h=$key.Substring(0,4)"_s, Qt::CaseInsensitive);
+}
+
+QString entryJson(const Machine &machine, const ArpRecord &record, bool withHive)
+{
+    const QJsonObject &entry = record.entry;
     const auto text = [&](const char16_t *key) {
         return psJsonString(machine.hostText(entry.value(key).toString()));
     };
-    return psJsonObject({
+    QList<PsJsonMember> members = {
         {u"k"_s, psJsonString(entry.value(u"key").toString())},
         {u"n"_s, text(u"displayName")},
         {u"u"_s, text(u"uninstallString")},
@@ -76,7 +47,13 @@ QString entryJson(const Machine &machine, const QJsonObject &entry)
         {u"l"_s, text(u"installLocation")},
         {u"m"_s, psJsonBool(isWindowsInstaller(entry.value(u"windowsInstaller")))},
         {u"i"_s, psJsonBool(!entry.value(u"innoAppPath").toString().isEmpty())},
-    });
+    };
+    if (withHive) {
+        // $key.Substring(0,4): both machine keys begin "HKLM".
+        const bool user = record.hive.compare(u"HKCU", Qt::CaseInsensitive) == 0;
+        members.append({u"h"_s, psJsonString(user ? u"HKCU"_s : u"HKLM"_s)});
+    }
+    return psJsonObject(members);
 }
 
 } // namespace
@@ -85,25 +62,9 @@ std::optional<qint64> answerArpScript(Machine &machine, const QString &script)
 {
     if (!isArpScript(script))
         return std::nullopt;
-    const QList<ArpRecord> records = installedArpEntries(machine);
     QStringList elements;
-    for (const Hive &hive : hivesIn(script)) {
-        QList<QJsonObject> subkeys;
-        for (const ArpRecord &record : records) {
-            if (record.entry.value(u"hive").toString(u"HKLM"_s).compare(hive.name,
-                                                                        Qt::CaseInsensitive)
-                == 0)
-                subkeys.append(record.entry);
-        }
-        // The registry keeps subkeys ordered by their upper-case names.
-        std::stable_sort(subkeys.begin(), subkeys.end(), [](const auto &a, const auto &b) {
-            return a.value(u"key").toString().toUpper() < b.value(u"key").toString().toUpper();
-        });
-        for (const QJsonObject &entry : subkeys) {
-            if (!entry.value(u"displayName").toString().isEmpty())
-                elements.append(entryJson(machine, entry));
-        }
-    }
+    for (const ArpRecord &record : uninstallEntriesListedBy(machine, script))
+        elements.append(entryJson(machine, record, printsHive(script)));
     printScriptOutput(machine, script, psJsonArray(elements));
     return 0;
 }

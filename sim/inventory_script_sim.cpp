@@ -18,14 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A key or folder the script names, found in the script's text: the sim answers only for what
-// the script asks and in the order it asks.
-struct Place
-{
-    QString name;     // the machine file's word for it ("hive", "folder")
-    QString inScript; // how the script names it
-};
-
 const QString kStartMenu = u"\\Microsoft\\Windows\\Start Menu\\Programs"_s;
 // Where $env:ProgramData and $env:APPDATA point on the simulated machine.
 const QString kProgramData = u"C:\\ProgramData"_s;
@@ -37,24 +29,6 @@ bool isInventoryScript(const QString &script)
            && script.contains(u"Get-AppxPackage"_s, Qt::CaseInsensitive)
            && script.contains(u"CreateShortcut"_s, Qt::CaseInsensitive)
            && script.contains(u"ConvertTo-Json"_s, Qt::CaseInsensitive);
-}
-
-// The places the script names, in the order it names them. A key ends at its closing quote,
-// so the 64-bit key is not found inside the WOW6432Node one.
-QList<Place> placesIn(const QString &script, const QList<Place> &known)
-{
-    QList<std::pair<qsizetype, Place>> found;
-    for (const Place &place : known) {
-        const qsizetype at = script.indexOf(place.inScript, 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            found.append({at, place});
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Place> ordered;
-    for (const auto &[at, place] : found)
-        ordered.append(place);
-    return ordered;
 }
 
 bool lessIgnoringCase(const QString &a, const QString &b)
@@ -82,34 +56,15 @@ QString text(const Machine &machine, const QJsonObject &entry, const char16_t *k
 
 QStringList uninstallEntries(const Machine &machine, const QString &script)
 {
-    static const QString uninstall = u"\\Microsoft\\Windows\\CurrentVersion\\Uninstall'"_s;
-    const QList<Place> hives
-        = placesIn(script, {{u"HKLM"_s, u"HKLM:\\SOFTWARE"_s + uninstall},
-                            {u"WOW6432Node"_s, u"HKLM:\\SOFTWARE\\WOW6432Node"_s + uninstall},
-                            {u"HKCU"_s, u"HKCU:\\SOFTWARE"_s + uninstall}});
-    const QList<ArpRecord> records = installedArpEntries(machine);
     QStringList elements;
-    for (const Place &hive : hives) {
-        QList<QJsonObject> subkeys;
-        for (const ArpRecord &record : records) {
-            if (record.entry.value(u"hive").toString(u"HKLM"_s).compare(hive.name,
-                                                                        Qt::CaseInsensitive)
-                == 0)
-                subkeys.append(record.entry);
-        }
-        std::stable_sort(subkeys.begin(), subkeys.end(), [](const auto &a, const auto &b) {
-            return lessIgnoringCase(a.value(u"key").toString(), b.value(u"key").toString());
-        });
-        for (const QJsonObject &entry : std::as_const(subkeys)) {
-            if (entry.value(u"displayName").toString().isEmpty())
-                continue;
-            elements.append(psJsonObject({
-                {u"n"_s, psJsonString(text(machine, entry, u"displayName"))},
-                {u"i"_s, psJsonString(text(machine, entry, u"displayIcon"))},
-                {u"l"_s, psJsonString(text(machine, entry, u"installLocation"))},
-                {u"u"_s, psJsonString(text(machine, entry, u"uninstallString"))},
-            }));
-        }
+    for (const ArpRecord &record : uninstallEntriesListedBy(machine, script)) {
+        const QJsonObject &entry = record.entry;
+        elements.append(psJsonObject({
+            {u"n"_s, psJsonString(text(machine, entry, u"displayName"))},
+            {u"i"_s, psJsonString(text(machine, entry, u"displayIcon"))},
+            {u"l"_s, psJsonString(text(machine, entry, u"installLocation"))},
+            {u"u"_s, psJsonString(text(machine, entry, u"uninstallString"))},
+        }));
     }
     return elements;
 }
@@ -118,11 +73,12 @@ QStringList uninstallEntries(const Machine &machine, const QString &script)
 QStringList appPaths(const Machine &machine, const QString &script)
 {
     static const QString appPathsKey = u"\\Microsoft\\Windows\\CurrentVersion\\App Paths'"_s;
-    const QList<Place> hives = placesIn(script, {{u"HKLM"_s, u"HKLM:\\SOFTWARE"_s + appPathsKey},
-                                                 {u"HKCU"_s, u"HKCU:\\SOFTWARE"_s + appPathsKey}});
+    const QList<ScriptPlace> hives
+        = placesNamedIn(script, {{u"HKLM"_s, u"HKLM:\\SOFTWARE"_s + appPathsKey},
+                                 {u"HKCU"_s, u"HKCU:\\SOFTWARE"_s + appPathsKey}});
     const QList<QJsonObject> all = installedEntries(machine, u"appPaths"_s);
     QStringList elements;
-    for (const Place &hive : hives) {
+    for (const ScriptPlace &hive : hives) {
         QList<QJsonObject> subkeys;
         for (const QJsonObject &entry : all) {
             if (entry.value(u"hive").toString(u"HKLM"_s).compare(hive.name, Qt::CaseInsensitive)
@@ -130,7 +86,7 @@ QStringList appPaths(const Machine &machine, const QString &script)
                 subkeys.append(entry);
         }
         std::stable_sort(subkeys.begin(), subkeys.end(), [](const auto &a, const auto &b) {
-            return lessIgnoringCase(a.value(u"name").toString(), b.value(u"name").toString());
+            return registryOrder(a.value(u"name").toString(), b.value(u"name").toString());
         });
         for (const QJsonObject &entry : std::as_const(subkeys)) {
             const QString path = text(machine, entry, u"path");
@@ -169,12 +125,12 @@ bool walkedBefore(const QString &a, const QString &b)
 // .lnk file must exist on the drive (listed in the package's "files") to be found.
 QStringList shortcuts(const Machine &machine, const QString &script)
 {
-    const QList<Place> folders
-        = placesIn(script, {{u"common"_s, u"$env:ProgramData"_s + kStartMenu},
-                            {u"user"_s, u"$env:APPDATA"_s + kStartMenu}});
+    const QList<ScriptPlace> folders
+        = placesNamedIn(script, {{u"common"_s, u"$env:ProgramData"_s + kStartMenu},
+                                 {u"user"_s, u"$env:APPDATA"_s + kStartMenu}});
     const QList<QJsonObject> all = installedEntries(machine, u"shortcuts"_s);
     QStringList elements;
-    for (const Place &folder : folders) {
+    for (const ScriptPlace &folder : folders) {
         const QString root = (folder.name == u"common"_s ? kProgramData : kAppData) + kStartMenu;
         QList<QJsonObject> found;
         for (const QJsonObject &entry : all) {

@@ -1,5 +1,7 @@
 #include "machine.h"
 
+#include "platform/desktop_user_run.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,10 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace winsim {
 
@@ -86,13 +92,34 @@ void Machine::update(const std::function<void(QJsonObject &)> &change)
     syncDrive();
 }
 
+bool Machine::runsElevated() const
+{
+    if (!m_data.value(u"elevated").toBool())
+        return false;
+#ifdef Q_OS_WIN
+    // The desktop user's own token is the filtered (limited) half of an administrator's pair.
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return true;
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    DWORD size = 0;
+    const bool known = GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size);
+    CloseHandle(token);
+    return !known || type != TokenElevationTypeLimited;
+#else
+    return qEnvironmentVariable(tolvane::kDesktopUserRunVariable) != u"1";
+#endif
+}
+
 void Machine::recordCall(const QString &tool, const QStringList &args)
 {
+    const bool elevated = runsElevated();
     update([&](QJsonObject &data) {
         QJsonArray calls = data.value(u"calls").toArray();
         calls.append(QJsonObject{{u"tool"_s, tool},
                                  {u"args"_s, QJsonArray::fromStringList(args)},
-                                 {u"cwd"_s, QDir::currentPath()}});
+                                 {u"cwd"_s, QDir::currentPath()},
+                                 {u"elevated"_s, elevated}});
         data.insert(u"calls"_s, calls);
     });
 }

@@ -25,7 +25,13 @@ public:
     // and keeps the result. Use it for anything that changes the machine.
     void update(const std::function<void(QJsonObject &)> &change);
 
-    // Appends {"tool","args","cwd"} to "calls" (under the lock).
+    // Whether this simulated program runs with administrator rights: the machine's user is
+    // elevated ("elevated") and this process was not started with the desktop user's own,
+    // unelevated token. On Windows the token tells; elsewhere the process layer's mark in the
+    // environment stands for it (app/platform/desktop_user_run.h).
+    bool runsElevated() const;
+
+    // Appends {"tool","args","cwd","elevated"} to "calls" (under the lock).
     void recordCall(const QString &tool, const QStringList &args);
 
     // The folder that stands for the machine's drives: "C:\Program Files\x" lives at

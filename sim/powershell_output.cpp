@@ -2,6 +2,8 @@
 
 #include "console.h"
 
+#include <algorithm>
+
 namespace winsim {
 
 using namespace Qt::StringLiterals;
@@ -83,6 +85,27 @@ void printScriptOutput(const Machine &machine, const QString &script, const QStr
     if (machine.data().value(u"powershell").toObject().value(u"bom").toBool())
         writeOut("\xEF\xBB\xBF");
     printLine(text);
+}
+
+QList<ScriptPlace> placesNamedIn(const QString &script, const QList<ScriptPlace> &known)
+{
+    QList<std::pair<qsizetype, ScriptPlace>> found;
+    for (const ScriptPlace &place : known) {
+        const qsizetype at = script.indexOf(place.inScript, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            found.append({at, place});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<ScriptPlace> ordered;
+    for (const auto &[at, place] : found)
+        ordered.append(place);
+    return ordered;
+}
+
+bool registryOrder(const QString &a, const QString &b)
+{
+    return a.toUpper() < b.toUpper();
 }
 
 } // namespace winsim

@@ -25,4 +25,19 @@ QString psJsonArray(const QStringList &elements);
 // any other script gets the console's code page, in which non-ASCII becomes "?".
 void printScriptOutput(const Machine &machine, const QString &script, const QString &text);
 
+// A registry key or folder a script may read: the sim answers only for what the script names,
+// in the order it names them.
+struct ScriptPlace
+{
+    QString name;     // the machine file's word for it ("HKLM", "common", …)
+    QString inScript; // how the script names it; end it with the closing quote where one key's
+                      // name begins another's (the 64-bit key inside the WOW6432Node one)
+};
+// Those of `known` that the script names (ignoring case), in the order it names them.
+QList<ScriptPlace> placesNamedIn(const QString &script, const QList<ScriptPlace> &known);
+
+// The order in which the registry lists a key's subkeys: by their upper-case names (so "_"
+// and "{" come after the letters).
+bool registryOrder(const QString &a, const QString &b);
+
 } // namespace winsim

@@ -1,11 +1,14 @@
 #include "uninstall_registry.h"
 
 #include "console.h"
+#include "powershell_output.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace winsim {
 
@@ -61,10 +64,39 @@ QList<ArpRecord> installedArpEntries(const Machine &machine)
         const QJsonObject package = packages.at(i).toObject();
         if (!package.contains(u"installed"))
             continue;
-        for (const QJsonValue &entry : package.value(u"arp").toArray())
-            records.append({i, entry.toObject()});
+        const QString scopeHive
+            = package.value(u"scope").toString() == u"user" ? u"HKCU"_s : u"HKLM"_s;
+        for (const QJsonValue &value : package.value(u"arp").toArray()) {
+            const QJsonObject entry = value.toObject();
+            records.append({i, entry, entry.value(u"hive").toString(scopeHive)});
+        }
     }
     return records;
+}
+
+QList<ArpRecord> uninstallEntriesListedBy(const Machine &machine, const QString &script)
+{
+    static const QString uninstall = u"\\Microsoft\\Windows\\CurrentVersion\\Uninstall'"_s;
+    const QList<ScriptPlace> keys
+        = placesNamedIn(script, {{u"HKLM"_s, u"HKLM:\\SOFTWARE"_s + uninstall},
+                                 {u"WOW6432Node"_s, u"HKLM:\\SOFTWARE\\WOW6432Node"_s + uninstall},
+                                 {u"HKCU"_s, u"HKCU:\\SOFTWARE"_s + uninstall}});
+    const QList<ArpRecord> records = installedArpEntries(machine);
+    QList<ArpRecord> listed;
+    for (const ScriptPlace &key : keys) {
+        QList<ArpRecord> subkeys;
+        for (const ArpRecord &record : records) {
+            if (record.hive.compare(key.name, Qt::CaseInsensitive) == 0
+                && !record.entry.value(u"displayName").toString().isEmpty())
+                subkeys.append(record);
+        }
+        std::stable_sort(subkeys.begin(), subkeys.end(), [](const auto &a, const auto &b) {
+            return registryOrder(a.entry.value(u"key").toString(),
+                                 b.entry.value(u"key").toString());
+        });
+        listed += subkeys;
+    }
+    return listed;
 }
 
 qsizetype packageOwningFile(const Machine &machine, const QString &windowsPath)

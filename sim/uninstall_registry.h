@@ -13,10 +13,18 @@ struct ArpRecord
 {
     qsizetype packageIndex = -1;
     QJsonObject entry;
+    // "HKLM", "WOW6432Node" or "HKCU": the entry's "hive", else the one its package's "scope"
+    // installs into (a user-scope package's entries are the user's).
+    QString hive;
 };
 
 // The registry's uninstall entries of every installed package, in the machine file's order.
 QList<ArpRecord> installedArpEntries(const Machine &machine);
+
+// The uninstall entries a registry script lists: key by key in the order the script names the
+// three uninstall keys, within a key as the registry lists its subkeys; entries without a
+// DisplayName are skipped, as both scripts skip them.
+QList<ArpRecord> uninstallEntriesListedBy(const Machine &machine, const QString &script);
 
 // The installed package whose "files" hold this Windows path (any case), or -1.
 qsizetype packageOwningFile(const Machine &machine, const QString &windowsPath);

@@ -1,6 +1,7 @@
 // whoami /groups, as Windows 10/11 prints it for a local administrator account: the token of
-// an elevated process carries the High mandatory level, a filtered one the Medium level with
-// the Administrators group "for deny only".
+// an elevated process carries the High mandatory level, a filtered one (the machine's user is
+// not elevated, or this run has the desktop user's own token) the Medium level with the
+// Administrators group "for deny only".
 #include "console.h"
 #include "tools.h"
 
@@ -15,7 +16,10 @@ struct Group
     QString name, type, sid, attributes;
 };
 
-QString pad(const QString &text, qsizetype width) { return text.leftJustified(width, u' '); }
+QString pad(const QString &text, qsizetype width)
+{
+    return text.leftJustified(width, u' ');
+}
 
 void printGroupTable(const QList<Group> &groups)
 {
@@ -31,7 +35,8 @@ void printGroupTable(const QList<Group> &groups)
     for (const Group &g : groups) {
         const QString line = pad(g.name, widths[0]) + u' ' + pad(g.type, widths[1]) + u' '
                              + pad(g.sid, widths[2]) + u' ' + g.attributes;
-        printLine(line.endsWith(u' ') ? line.trimmed() : line); // no trailing blank after an empty cell
+        printLine(line.endsWith(u' ') ? line.trimmed()
+                                      : line); // no trailing blank after an empty cell
     }
 }
 
@@ -49,13 +54,12 @@ qint64 runWhoami(Machine &machine, const QStringList &args)
         printErrLine(u"Type \"WHOAMI /?\" for usage."_s);
         return 1;
     }
-    const bool elevated = machine.data().value(u"elevated").toBool();
+    const bool elevated = machine.runsElevated();
     const QString enabled = u"Mandatory group, Enabled by default, Enabled group"_s;
     QList<Group> groups = {
         {u"Everyone"_s, u"Well-known group"_s, u"S-1-1-0"_s, enabled},
-        {u"NT AUTHORITY\\Local account and member of Administrators group"_s,
-         u"Well-known group"_s, u"S-1-5-114"_s,
-         elevated ? enabled : u"Group used for deny only"_s},
+        {u"NT AUTHORITY\\Local account and member of Administrators group"_s, u"Well-known group"_s,
+         u"S-1-5-114"_s, elevated ? enabled : u"Group used for deny only"_s},
         {u"BUILTIN\\Administrators"_s, u"Alias"_s, u"S-1-5-32-544"_s,
          elevated ? enabled + u", Group owner"_s : u"Group used for deny only"_s},
         {u"BUILTIN\\Users"_s, u"Alias"_s, u"S-1-5-32-545"_s, enabled},
@@ -65,12 +69,11 @@ qint64 runWhoami(Machine &machine, const QStringList &args)
         {u"NT AUTHORITY\\This Organization"_s, u"Well-known group"_s, u"S-1-5-15"_s, enabled},
         {u"NT AUTHORITY\\Local account"_s, u"Well-known group"_s, u"S-1-5-113"_s, enabled},
         {u"LOCAL"_s, u"Well-known group"_s, u"S-1-2-0"_s, enabled},
-        {u"NT AUTHORITY\\NTLM Authentication"_s, u"Well-known group"_s, u"S-1-5-64-10"_s,
-         enabled},
-        elevated ? Group{u"Mandatory Label\\High Mandatory Level"_s, u"Label"_s,
-                         u"S-1-16-12288"_s, QString()}
-                 : Group{u"Mandatory Label\\Medium Mandatory Level"_s, u"Label"_s,
-                         u"S-1-16-8192"_s, QString()},
+        {u"NT AUTHORITY\\NTLM Authentication"_s, u"Well-known group"_s, u"S-1-5-64-10"_s, enabled},
+        elevated ? Group{u"Mandatory Label\\High Mandatory Level"_s, u"Label"_s, u"S-1-16-12288"_s,
+                         QString()}
+                 : Group{u"Mandatory Label\\Medium Mandatory Level"_s, u"Label"_s, u"S-1-16-8192"_s,
+                         QString()},
     };
     printGroupTable(groups);
     return 0;

@@ -111,6 +111,57 @@ InstallerResult mapInstallerCode(qint64 installerCode)
     }
 }
 
+enum class Flow { Install, Uninstall };
+
+// What both flows begin with: the arguments read, the sources opened, the package found.
+struct FlowStart
+{
+    WingetArgs args;
+    WingetConsole console;
+    QJsonObject package;
+    std::optional<qint64> exitCode; // set: the flow ended here with this code
+};
+
+FlowStart openFlow(const Machine &machine, const QStringList &arguments, Flow flow)
+{
+    FlowStart start{parseArgs(arguments, kShortNames, kValueOptions, kFlagOptions),
+                    WingetConsole(classicEra(machine)),
+                    {},
+                    std::nullopt};
+    if (!start.args.unknown.isEmpty()) {
+        start.exitCode = rejectArgument(start.args.unknown);
+        return start;
+    }
+    openSources(machine, start.console);
+    const bool installed = flow == Flow::Uninstall;
+    const QJsonArray packages = machine.packages();
+    const qsizetype index = findPackage(packages, start.args, installed);
+    if (index < 0) {
+        printLine(installed ? u"No installed package found matching input criteria."_s
+                            : u"No package found matching input criteria."_s);
+        start.exitCode = kNoApplicationsFound;
+        return start;
+    }
+    start.package = packages.at(index).toObject();
+    return start;
+}
+
+// Since 1.29.280 an elevated winget refuses to remove a package installed for the user only
+// (exe, Inno, NSIS, Burn, portable): its uninstall command comes from the user's registry
+// hive, which the user can write without elevation. Store packages and Windows Installer
+// products are not among them.
+bool refusesElevatedRemoval(const Machine &machine, const QJsonObject &package)
+{
+    if (package.value(u"scope").toString() != u"user"
+        || package.value(u"source").toString() == u"msstore" || !machine.runsElevated())
+        return false;
+    for (const QJsonValue &entry : package.value(u"arp").toArray()) {
+        if (entry[u"uninstaller"][u"technology"].toString() == u"msi")
+            return false;
+    }
+    return QVersionNumber::fromString(wingetVersion(machine)) >= QVersionNumber(1, 29, 280);
+}
+
 void alreadyInstalledNoUpgrade()
 {
     printLine(u"Found an existing package already installed. Trying to upgrade the installed "
@@ -123,19 +174,12 @@ void alreadyInstalledNoUpgrade()
 
 qint64 runInstall(Machine &machine, const QStringList &arguments)
 {
-    const WingetArgs args = parseArgs(arguments, kShortNames, kValueOptions, kFlagOptions);
-    if (!args.unknown.isEmpty())
-        return rejectArgument(args.unknown);
-    const WingetConsole console(classicEra(machine));
-    openSources(machine, console);
-
-    const QJsonArray packages = machine.packages();
-    const qsizetype index = findPackage(packages, args, false);
-    if (index < 0) {
-        printLine(u"No package found matching input criteria."_s);
-        return kNoApplicationsFound;
-    }
-    const QJsonObject package = packages.at(index).toObject();
+    const FlowStart start = openFlow(machine, arguments, Flow::Install);
+    if (start.exitCode)
+        return *start.exitCode;
+    const WingetArgs &args = start.args;
+    const WingetConsole &console = start.console;
+    const QJsonObject &package = start.package;
     const QJsonObject behaviour = package.value(u"install").toObject();
     const QString id = package.value(u"id").toString();
     const QString name = package.value(u"name").toString();
@@ -208,19 +252,11 @@ qint64 runInstall(Machine &machine, const QStringList &arguments)
 
 qint64 runUninstall(Machine &machine, const QStringList &arguments)
 {
-    const WingetArgs args = parseArgs(arguments, kShortNames, kValueOptions, kFlagOptions);
-    if (!args.unknown.isEmpty())
-        return rejectArgument(args.unknown);
-    const WingetConsole console(classicEra(machine));
-    openSources(machine, console);
-
-    const QJsonArray packages = machine.packages();
-    const qsizetype index = findPackage(packages, args, true);
-    if (index < 0) {
-        printLine(u"No installed package found matching input criteria."_s);
-        return kNoApplicationsFound;
-    }
-    const QJsonObject package = packages.at(index).toObject();
+    const FlowStart start = openFlow(machine, arguments, Flow::Uninstall);
+    if (start.exitCode)
+        return *start.exitCode;
+    const WingetConsole &console = start.console;
+    const QJsonObject &package = start.package;
     const QJsonObject behaviour = package.value(u"uninstall").toObject();
     const QString id = package.value(u"id").toString();
     const QString name = package.value(u"installed")
@@ -230,6 +266,11 @@ qint64 runUninstall(Machine &machine, const QStringList &arguments)
     const WingetConsole widgets(console.classic() && behaviour.value(u"progress").toBool(true));
 
     printLine(u"Found %1 [%2]"_s.arg(machine.hostText(name), id));
+    if (refusesElevatedRemoval(machine, package)) {
+        printLine(u"The package installed for user scope cannot be uninstalled when running "
+                  "with administrator privileges"_s);
+        return kAdminContextActionProhibited;
+    }
     printLine(u"Starting package uninstall..."_s);
     if (behaviour.value(u"hang").toBool())
         widgets.spin(-1);

@@ -21,6 +21,7 @@ inline constexpr qint64 kNoApplicationsFound = 0x8A150014;
 inline constexpr qint64 kUpdateNotApplicable = 0x8A15002B;
 inline constexpr qint64 kUninstallFailed = 0x8A150030; // EXEC_UNINSTALL_COMMAND_FAILED
 inline constexpr qint64 kPackageAlreadyInstalled = 0x8A150061;
+inline constexpr qint64 kAdminContextActionProhibited = 0x8A15007D;
 inline constexpr qint64 kInstallInProgress = 0x8A150102;
 inline constexpr qint64 kRebootRequiredToFinish = 0x8A150109;
 inline constexpr qint64 kCancelledByUser = 0x8A15010C;

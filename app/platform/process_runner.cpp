@@ -1,12 +1,11 @@
 #include "platform/process_runner.h"
 
+#include "platform/desktop_user_run.h"
 #include "platform/exit_code_channel.h"
 #include "platform/process_tree.h"
-#include "platform/utf8_stream_decoder.h"
+#include "platform/run_parts.h"
 
 #include <QProcess>
-#include <QSet>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <coroutine>
@@ -17,29 +16,6 @@ namespace tolvane {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The trees of the runs in progress, for killRunningProcesses. Runs happen on one thread only.
-QSet<ProcessTree *> &runningTrees()
-{
-    static QSet<ProcessTree *> running;
-    return running;
-}
-
-class RunningRegistration
-{
-public:
-    explicit RunningRegistration(ProcessTree *tree)
-        : m_tree(tree)
-    {
-        runningTrees().insert(tree);
-    }
-    ~RunningRegistration() { runningTrees().remove(m_tree); }
-    RunningRegistration(const RunningRegistration &) = delete;
-    RunningRegistration &operator=(const RunningRegistration &) = delete;
-
-private:
-    ProcessTree *m_tree;
-};
 
 // Suspends the run until the process has started, failed to start, or (once running) ended.
 // Waits on the signals directly instead of through QCoro's signal awaiter (QCoro 0.8's
@@ -88,8 +64,7 @@ private:
     QMetaObject::Connection m_second;
 };
 
-// One output stream of the child: what has arrived is decoded and either handed on at once or
-// kept, up to the capture limit.
+// One output stream of the child, read from the process into its sink.
 class OutputChannel
 {
 public:
@@ -97,64 +72,28 @@ public:
                   OutputHandler handler, QString *captured)
         : m_process(process)
         , m_channel(channel)
-        , m_handler(std::move(handler))
-        , m_captured(captured)
-        , m_captureLimit(options.captureLimit)
+        , m_sink(options, std::move(handler), captured)
     {
-        if (options.encoding == OutputEncoding::System)
-            m_systemDecoder.emplace(QStringDecoder::System);
     }
     void read()
     {
         m_process.setReadChannel(m_channel);
-        const QByteArray bytes = m_process.readAll();
-        deliver(m_systemDecoder ? m_systemDecoder->decode(bytes) : m_decoder.decode(bytes));
+        m_sink.feed(m_process.readAll());
     }
     void finish()
     {
         read();
-        if (!m_systemDecoder)
-            deliver(m_decoder.finish());
-        close();
+        m_sink.finish();
     }
     // From now on nothing more is delivered.
-    void close() { m_open = false; }
-    bool cut() const { return m_cut; }
+    void close() { m_sink.close(); }
+    bool cut() const { return m_sink.cut(); }
 
 private:
-    void deliver(const QString &text)
-    {
-        if (!m_open || text.isEmpty())
-            return;
-        if (m_handler)
-            m_handler(text);
-        if (!m_captured)
-            return;
-        const qsizetype room = m_captureLimit - m_captured->size();
-        if (text.size() > room) {
-            m_captured->append(QStringView(text).left(qMax<qsizetype>(room, 0)));
-            m_cut = true;
-        } else {
-            m_captured->append(text);
-        }
-    }
     QProcess &m_process;
     QProcess::ProcessChannel m_channel;
-    OutputHandler m_handler;
-    QString *m_captured; // null: streamed
-    qsizetype m_captureLimit;
-    Utf8StreamDecoder m_decoder;
-    std::optional<QStringDecoder> m_systemDecoder; // set: the system encoding, not UTF-8
-    bool m_open = true;
-    bool m_cut = false;
+    OutputSink m_sink;
 };
-
-RunResult startFailure(const QString &program, const QString &reason)
-{
-    return RunResult{.end = RunEnd::StartFailed,
-                     .exitCode = kExitStartFailed,
-                     .error = u"cannot start %1: %2"_s.arg(program, reason)};
-}
 
 // The child's own code once it ended by itself. Windows hands over its full 32-bit code; Qt
 // there calls every code from 0x80000000 up a crash, which winget's codes are not, so only
@@ -179,7 +118,11 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
                                   RunOptions options)
 {
     RunResult result;
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // QProcess cannot start a child with another token.
+    if (options.token == RunToken::DesktopUser)
+        co_return co_await runWithDesktopUserToken(std::move(command), limit, std::move(options));
+#else
     if (!command.rawTail.isEmpty())
         co_return startFailure(command.program, u"a raw command-line tail is Windows-only"_s);
 #endif
@@ -189,6 +132,9 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
 #ifdef Q_OS_WIN
     if (!command.rawTail.isEmpty())
         process.setNativeArguments(command.rawTail);
+#else
+    if (options.token == RunToken::DesktopUser)
+        markAsDesktopUserRun(process);
 #endif
     ProcessTree tree(process);
 
@@ -208,7 +154,7 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     }
     tree.started();
     const qint64 pid = process.processId();
-    const RunningRegistration registration(&tree);
+    const RunningRegistration registration([&tree] { tree.kill(); });
     process.closeWriteChannel();
 
     // The limit is our own precise timer: a coarse one may fire 5 % early, a whole minute of a
@@ -274,8 +220,7 @@ QString runFailureText(const QString &what, const RunResult &result,
 
 void killRunningProcesses()
 {
-    for (ProcessTree *tree : std::as_const(runningTrees()))
-        tree->kill();
+    RunningRegistration::killAll();
 }
 
 bool startDetached(const CommandLine &command)

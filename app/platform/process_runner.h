@@ -46,6 +46,12 @@ enum class OutputMode {
     Streamed, // each piece handed to onStdOut/onStdErr as it arrives; the result holds none
 };
 
+// Whose rights the child runs with.
+enum class RunToken {
+    Own,         // this process's own (elevated when we are)
+    DesktopUser, // the signed-in desktop user's own, unelevated token (see desktop_user_run.h)
+};
+
 struct RunOptions
 {
     OutputMode output = OutputMode::Captured;
@@ -57,6 +63,9 @@ struct RunOptions
     // Captured: the most characters kept of each stream; the rest is read and dropped, and the
     // result says so. Survives a child that prints without end.
     qsizetype captureLimit = 16 * 1024 * 1024;
+    // For commands a user can write without elevation (the user's registry hive): never run
+    // them with our administrator rights. Everything else about the run is the same.
+    RunToken token = RunToken::Own;
 };
 
 // The one place where child processes are started, waited for and killed. Standard input is

@@ -7,7 +7,7 @@ namespace tolvane {
 
 QCoro::Task<RunResult> runStreamed(CommandLine command, std::chrono::milliseconds limit,
                                    std::chrono::milliseconds drain, LineHandler onLine,
-                                   ProgressHandler onProgress)
+                                   ProgressHandler onProgress, RunToken token)
 {
     StreamHandler handler(onLine, onProgress);
     RunOptions options{
@@ -16,7 +16,8 @@ QCoro::Task<RunResult> runStreamed(CommandLine command, std::chrono::millisecond
         = [&handler](const QString &text) { handler.feed(StreamHandler::Stream::Out, text); },
         .onStdErr
         = [&handler](const QString &text) { handler.feed(StreamHandler::Stream::Err, text); },
-        .drain = drain};
+        .drain = drain,
+        .token = token};
     const RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
     handler.finish();
     if (result.end == RunEnd::TimedOut && onLine)

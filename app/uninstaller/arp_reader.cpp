@@ -40,6 +40,14 @@ bool isTrue(const QJsonValue &value)
     return value.isBool() && value.toBool();
 }
 
+// "h" names the hive the script found the entry in. Output of a script that did not print it
+// comes from the machine keys only as far as anyone can tell: it reads as the machine's.
+RegistryHive hiveOf(const QJsonValue &value)
+{
+    return value.toString().compare(u"HKCU"_s, Qt::CaseInsensitive) == 0 ? RegistryHive::User
+                                                                         : RegistryHive::Machine;
+}
+
 } // namespace
 
 QString arpScript()
@@ -54,7 +62,7 @@ foreach($key in $keys){
 foreach($sub in Get-ChildItem -Path $key){
 $v=Get-ItemProperty -LiteralPath $sub.PSPath
 if(-not $v.DisplayName){continue}
-$out+=[pscustomobject]@{k=$sub.PSChildName;n=[string]$v.DisplayName;u=[string]$v.UninstallString;q=[string]$v.QuietUninstallString;l=[string]$v.InstallLocation;m=([int]$v.WindowsInstaller -eq 1);i=[bool]$v.'Inno Setup: App Path'}
+$out+=[pscustomobject]@{k=$sub.PSChildName;n=[string]$v.DisplayName;u=[string]$v.UninstallString;q=[string]$v.QuietUninstallString;l=[string]$v.InstallLocation;m=([int]$v.WindowsInstaller -eq 1);i=[bool]$v.'Inno Setup: App Path';h=$key.Substring(0,4)}
 }
 }
 ConvertTo-Json -InputObject @($out) -Compress
@@ -79,7 +87,8 @@ QList<ArpEntry> parseArpOutput(const QString &output)
                         .quietUninstallString = textOf(o.value(u"q")),
                         .installLocation = textOf(o.value(u"l")),
                         .windowsInstaller = isTrue(o.value(u"m")),
-                        .innoSetup = isTrue(o.value(u"i"))});
+                        .innoSetup = isTrue(o.value(u"i")),
+                        .hive = hiveOf(o.value(u"h"))});
     }
     return entries;
 }

@@ -18,11 +18,12 @@ namespace tolvane {
 QCoro::Task<QList<ArpEntry>> readArp(std::chrono::milliseconds limit);
 
 // The PowerShell script readArp runs: one compact JSON array of objects with the keys
-// "k", "n", "u", "q", "l" (texts) and "m", "i" (booleans).
+// "k", "n", "u", "q", "l" (texts), "m", "i" (booleans) and "h" (the hive: "HKLM" or "HKCU").
 QString arpScript();
 
 // The script's output as entries: empty unless it is a JSON array (after white space and a
-// byte-order mark) that holds only objects.
+// byte-order mark) that holds only objects. An entry without "h" (a script of before) is the
+// machine's.
 QList<ArpEntry> parseArpOutput(const QString &output);
 
 } // namespace tolvane

@@ -31,8 +31,9 @@ QCoro::Task<qint64> SmartUninstaller::runLine(UninstallCommand command)
 {
     m_onLine(u'[' + command.label + u"] "_s + displayCommand(command.command));
     const Timings &timings = m_winget.timings();
-    const RunResult result = co_await runStreamed(
-        std::move(command.start), timings.streamedRunLimit, timings.drain, m_onLine, m_onProgress);
+    const RunResult result
+        = co_await runStreamed(std::move(command.start), timings.streamedRunLimit, timings.drain,
+                               m_onLine, m_onProgress, command.token);
     if (result.end != RunEnd::StartFailed)
         co_return result.exitCode;
     m_onLine(QString::fromUtf16(texts::kRunError).arg(command.label, result.error));
@@ -82,8 +83,12 @@ QCoro::Task<bool> SmartUninstaller::tryAnyDesk(std::optional<ArpEntry> entry)
     if (found == candidates.end())
         co_return false;
     const QStringList arguments{u"--remove"_s, u"--silent"_s};
+    // A path the user's registry hive named is the user's to start; the well-known folders are
+    // the machine's.
+    const bool fromEntry = !m_anyDeskLocations.contains(*found);
     UninstallCommand anyDesk{u"AnyDesk"_s, QStringList{*found} + arguments,
-                             CommandLine{.program = *found, .arguments = arguments}};
+                             CommandLine{.program = *found, .arguments = arguments},
+                             entry && fromEntry ? tokenFor(*entry) : RunToken::Own};
     co_await runLine(std::move(anyDesk));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;
@@ -101,6 +106,18 @@ QCoro::Task<bool> SmartUninstaller::tryRegistry(ArpEntry entry)
         co_return true;
     m_onLine(QString::fromUtf16(texts::kRegistryFailed).arg(chosen->label, QString::number(code)));
     co_return false;
+}
+
+QCoro::Task<qint64> SmartUninstaller::runWingetUninstall(std::optional<ArpEntry> entry)
+{
+    // winget's ADMIN_CONTEXT_ACTION_PROHIBITED (1.29.280 and later).
+    constexpr quint32 kRefusedAsAdministrator = 0x8A15007Du;
+    const RunToken token = entry ? tokenFor(*entry) : RunToken::Own;
+    const qint64 code = co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, token);
+    if (quint32(code) != kRefusedAsAdministrator || token == RunToken::DesktopUser)
+        co_return code;
+    m_onLine(QString::fromUtf16(texts::kWingetRetryUnelevated));
+    co_return co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, RunToken::DesktopUser);
 }
 
 QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCommand, QString id,
@@ -133,7 +150,7 @@ QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCom
             co_return qint64(0);
     }
 
-    const qint64 wingetCode = co_await m_winget.uninstall(id, m_onLine, m_onProgress);
+    const qint64 wingetCode = co_await runWingetUninstall(entry);
     if (co_await gone(m_winget.timings().goneWaitWinget))
         co_return qint64(0);
 

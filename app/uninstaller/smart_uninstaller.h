@@ -17,10 +17,12 @@ namespace tolvane {
 // Removes one program through a chain of strategies, from the most specific to the most
 // general: the user's own command, AnyDesk's own removal, the registry's quiet command or one
 // built for the installer technology (Windows Installer, Inno Setup), winget's uninstall, and
-// NSIS's silent switch. After each attempt it asks winget, every poll interval until the
-// attempt's wait runs out, whether the package is still there; the first attempt after which
-// winget really answers "absent" ends the chain. A check that fails is no answer. Every step is
-// reported in Hebrew through onLine. Times come from the Winget's Timings.
+// NSIS's silent switch. Commands taken from the user's registry hive, and winget's removal of
+// a package found there, run with the desktop user's own token, never elevated. After each attempt
+// it asks winget, every poll interval until the attempt's wait runs out, whether the package is
+// still there; the first attempt after which winget really answers "absent" ends the chain. A check
+// that fails is no answer. Every step is reported in Hebrew through onLine. Times come from the
+// Winget's Timings.
 //
 // One object per removal: it is not reentrant. `winget` must outlive it.
 class SmartUninstaller
@@ -55,6 +57,10 @@ private:
     QCoro::Task<bool> tryCustomCommand(QString commandLine);
     QCoro::Task<bool> tryAnyDesk(std::optional<ArpEntry> entry);
     QCoro::Task<bool> tryRegistry(ArpEntry entry);
+    // winget's uninstall, with the desktop user's token for a package of the user's hive. When
+    // winget refuses as administrator all the same (the entry was not found, or is the
+    // machine's), it is run once more with that token. Its exit code.
+    QCoro::Task<qint64> runWingetUninstall(std::optional<ArpEntry> entry);
 
     Winget &m_winget;
     QStringList m_anyDeskLocations;

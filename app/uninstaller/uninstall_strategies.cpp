@@ -57,6 +57,11 @@ std::optional<QString> productCode(const ArpEntry &entry)
     return match.captured();
 }
 
+RunToken tokenFor(const ArpEntry &entry)
+{
+    return entry.hive == RegistryHive::User ? RunToken::DesktopUser : RunToken::Own;
+}
+
 CommandLine commandLineOf(const QString &line, const QStringList &added)
 {
 #ifdef Q_OS_WIN
@@ -83,14 +88,17 @@ std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
             }
         }
         return UninstallCommand{u"QuietUninstallString"_s, command + added,
-                                commandLineOf(entry.quietUninstallString, added)};
+                                commandLineOf(entry.quietUninstallString, added), tokenFor(entry)};
     }
     const std::optional<QString> code = productCode(entry);
     if ((entry.windowsInstaller || callsMsiexec(entry)) && code) {
         const QStringList arguments{u"/x"_s, *code, u"/qn"_s, u"/norestart"_s};
         return UninstallCommand{
             u"MSI"_s, QStringList{u"msiexec.exe"_s} + arguments,
-            CommandLine{.program = systemToolPath(SystemTool::Msiexec), .arguments = arguments}};
+            CommandLine{.program = systemToolPath(SystemTool::Msiexec), .arguments = arguments},
+            // A product the user registered (per-user) is the user's to remove: its uninstall
+            // actions must not get our rights either.
+            tokenFor(entry)};
     }
     if (entry.innoSetup || isInnoUninstaller(entry.uninstallString)) {
         // An Inno entry without an uninstall string has nothing to start: the switches alone
@@ -99,7 +107,8 @@ std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
         if (command.isEmpty())
             return std::nullopt;
         return UninstallCommand{u"Inno"_s, command + innoSilentSwitches(),
-                                commandLineOf(entry.uninstallString, innoSilentSwitches())};
+                                commandLineOf(entry.uninstallString, innoSilentSwitches()),
+                                tokenFor(entry)};
     }
     return std::nullopt;
 }
@@ -113,7 +122,7 @@ std::optional<UninstallCommand> nsisCommand(const ArpEntry &entry)
         return std::nullopt; // blanks only: "/S" alone is no program
     const QStringList silent{u"/S"_s};
     return UninstallCommand{u"NSIS"_s, command + silent,
-                            commandLineOf(entry.uninstallString, silent)};
+                            commandLineOf(entry.uninstallString, silent), tokenFor(entry)};
 }
 
 QStringList anyDeskCandidates(const std::optional<ArpEntry> &entry,

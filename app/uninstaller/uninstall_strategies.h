@@ -20,7 +20,13 @@ struct UninstallCommand
     QString label;
     QStringList command; // program first, as the messages show it
     CommandLine start;   // what is started (see commandLineOf)
+    // The desktop user's own token for a command of the user's registry hive, never ours.
+    RunToken token = RunToken::Own;
 };
+
+// Whose rights a command taken from this entry runs with: the desktop user's own for the
+// user's hive (which the user can write without elevation), ours for the machine's.
+RunToken tokenFor(const ArpEntry &entry);
 
 // What starts a command line written for the Windows shell (a registry uninstall string, a
 // user's own command) with `added` switches after it. On Windows its program and the rest of
@@ -35,7 +41,7 @@ std::optional<QString> productCode(const ArpEntry &entry);
 // The one registry strategy for the entry, in this order of preference: its quiet command
 // (Inno Setup's unins000.exe gets its silent switches added where missing), Windows Installer
 // by product code, Inno Setup's uninstaller with its silent switches. None when no strategy fits
-// or the uninstall string gives no program.
+// or the uninstall string gives no program. Each runs with the entry's token (tokenFor).
 std::optional<UninstallCommand> registryCommand(const ArpEntry &entry);
 
 // NSIS's silent switch on the uninstall string, unless that is empty or calls msiexec.

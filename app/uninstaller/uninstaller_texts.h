@@ -16,6 +16,10 @@ inline constexpr char16_t kFoundInRegistry[] = u"נמצא ברישום: %1 [%2]"
 inline constexpr char16_t kAnyDeskFailed[] = u"AnyDesk --remove לא הסיר – ממשיך";
 // %1 label, %2 exit code: was not removed, going on to winget.
 inline constexpr char16_t kRegistryFailed[] = u"[%1] לא הוסרה (קוד %2) – ממשיך ל-winget";
+// winget refused to remove a package of the user's as administrator: trying again without
+// administrator rights.
+inline constexpr char16_t kWingetRetryUnelevated[]
+    = u"winget מסרב להסיר כמנהל תוכנה שהותקנה למשתמש בלבד – מנסה שוב בלי הרשאות מנהל";
 // %1 label, %2 the failure's text: error.
 inline constexpr char16_t kRunError[] = u"[%1] שגיאה: %2";
 

@@ -41,6 +41,12 @@ QString describeExitCode(qint64 code)
         return fill(u"כבר מותקנת (%1)"_s, code);
     case 0x8A150109u:
         return fill(u"הותקנה - נדרשת הפעלה מחדש (%1)"_s, code);
+    // UPDATE_INSTALL_TECHNOLOGY_MISMATCH: the update comes with another installer technology,
+    // which cannot upgrade the one installed.
+    case 0x8A15008Eu:
+        return fill(
+            u"העדכון משתמש בטכנולוגיית התקנה אחרת – יש להסיר את התוכנה ואז להתקין אותה מחדש (%1)"_s,
+            code);
     case 0xFFFFFFFEu:
         return u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s;
     default:
@@ -57,6 +63,12 @@ QString describeUninstallCode(qint64 code)
         return fill(u"לא נמצאה מותקנת (%1)"_s, code);
     case 0x8A150109u:
         return fill(u"הוסרה - נדרשת הפעלה מחדש (%1)"_s, code);
+    // ADMIN_CONTEXT_ACTION_PROHIBITED: a program installed for the user only is not removed
+    // with administrator rights; the user removes it, signed in, without them.
+    case 0x8A15007Du:
+        return fill(u"תוכנה שהותקנה למשתמש בלבד אינה מוסרת בהרשאות מנהל – יש להסיר אותה "
+                    u"מ'הגדרות' > 'אפליקציות' בחשבון המשתמש, בלי הרשאות מנהל (%1)"_s,
+                    code);
     case 0xFFFFFFFEu:
         return u"פסק זמן – ההסרה לא הסתיימה תוך 20 דקות"_s;
     default:

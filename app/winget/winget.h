@@ -65,12 +65,16 @@ public:
     QCoro::Task<qint64> install(QString id, QString source, std::optional<QString> installArgs,
                                 LineHandler onLine, ProgressHandler onProgress,
                                 std::optional<QString> override);
-    QCoro::Task<qint64> uninstall(QString id, LineHandler onLine, ProgressHandler onProgress);
+    // `token`: the desktop user's own for a package installed for the user only, which winget
+    // 1.29.280 and later refuses to remove as administrator.
+    QCoro::Task<qint64> uninstall(QString id, LineHandler onLine, ProgressHandler onProgress,
+                                  RunToken token = RunToken::Own);
 
 private:
     const QString &requirePath() const;
     QCoro::Task<qint64> runWingetStreamed(QStringList arguments, LineHandler onLine,
-                                          ProgressHandler onProgress);
+                                          ProgressHandler onProgress,
+                                          RunToken token = RunToken::Own);
 
     Timings m_timings;
     std::optional<QString> m_path;

@@ -25,12 +25,12 @@ QString echoLine(const QStringList &arguments, bool quoteBlanks)
 } // namespace
 
 QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler onLine,
-                                              ProgressHandler onProgress)
+                                              ProgressHandler onProgress, RunToken token)
 {
     CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
     const RunResult result
         = co_await runStreamed(std::move(command), m_timings.streamedRunLimit, m_timings.drain,
-                               std::move(onLine), std::move(onProgress));
+                               std::move(onLine), std::move(onProgress), token);
     if (result.end == RunEnd::StartFailed)
         throw ProcessStartError(result.error.toStdString());
     co_return result.exitCode;
@@ -64,7 +64,8 @@ QCoro::Task<qint64> Winget::install(QString id, QString source, std::optional<QS
                                          std::move(onProgress));
 }
 
-QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHandler onProgress)
+QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHandler onProgress,
+                                      RunToken token)
 {
     requirePath(); // a programming error, before anything is echoed
     QStringList arguments = {u"uninstall"_s,
@@ -77,7 +78,7 @@ QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHa
     if (onLine)
         onLine(echoLine(arguments, false));
     co_return co_await runWingetStreamed(std::move(arguments), std::move(onLine),
-                                         std::move(onProgress));
+                                         std::move(onProgress), token);
 }
 
 } // namespace tolvane

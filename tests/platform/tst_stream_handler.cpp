@@ -174,6 +174,15 @@ private Q_SLOTS:
             << false << qint64(-2) << u"פסק זמן – ההסרה לא הסתיימה תוך 20 דקות"_s;
         QTest::newRow("removal failed")
             << false << qint64(1603) << u"ההסרה נכשלה, קוד יציאה 1603 (0x643)"_s;
+        // 1.29 and later, as received (signed).
+        QTest::newRow("another install technology")
+            << true << qint64(-1978335090)
+            << u"העדכון משתמש בטכנולוגיית התקנה אחרת – יש להסיר את התוכנה ואז להתקין אותה "
+               u"מחדש (0x8A15008E)"_s;
+        QTest::newRow("user's program refused as administrator")
+            << false << qint64(-1978335107)
+            << u"תוכנה שהותקנה למשתמש בלבד אינה מוסרת בהרשאות מנהל – יש להסיר אותה "
+               u"מ'הגדרות' > 'אפליקציות' בחשבון המשתמש, בלי הרשאות מנהל (0x8A15007D)"_s;
     }
     void describesExitCodes()
     {

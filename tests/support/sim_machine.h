@@ -34,7 +34,8 @@ public:
     // The machine file as it is now (the simulator changes it).
     QJsonObject state() const;
     void setState(const QJsonObject &machine);
-    // What the simulated programs were called with, oldest first: {"tool","args","cwd"}.
+    // What the simulated programs were called with, oldest first: {"tool","args","cwd",
+    // "elevated"}.
     QJsonArray calls() const;
     void clearCalls();
 

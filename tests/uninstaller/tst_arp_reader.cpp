@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
 
+Q_DECLARE_METATYPE(tolvane::RegistryHive)
+
 namespace {
 
 QJsonObject package(const QString &id, const QJsonArray &arp, bool installed = true)
@@ -92,6 +94,31 @@ private Q_SLOTS:
         QCOMPARE(entries[2].displayName, QString());
     }
 
+    void hiveIsRead_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<RegistryHive>("hive");
+        QTest::newRow("the user's")
+            << u"{\"k\":\"a\",\"n\":\"A\",\"h\":\"HKCU\"}"_s << RegistryHive::User;
+        QTest::newRow("the machine's")
+            << u"{\"k\":\"a\",\"n\":\"A\",\"h\":\"HKLM\"}"_s << RegistryHive::Machine;
+        // A script of before printed no hive: its entries read as the machine's.
+        QTest::newRow("output without the hive")
+            << u"{\"k\":\"a\",\"n\":\"A\",\"m\":false,\"i\":false}"_s << RegistryHive::Machine;
+        QTest::newRow("null") << u"{\"n\":\"A\",\"h\":null}"_s << RegistryHive::Machine;
+        QTest::newRow("another hive's name")
+            << u"{\"n\":\"A\",\"h\":\"HKU\\\\S-1-5\"}"_s << RegistryHive::Machine;
+        QTest::newRow("not a text") << u"{\"n\":\"A\",\"h\":true}"_s << RegistryHive::Machine;
+    }
+    void hiveIsRead()
+    {
+        QFETCH(QString, element);
+        QFETCH(RegistryHive, hive);
+        const QList<ArpEntry> entries = parseArpOutput(u'[' + element + u']');
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].hive, hive);
+    }
+
     void scriptStartsWithThePreamble()
     {
         QVERIFY(arpScript().startsWith(u"$ErrorActionPreference='SilentlyContinue';"
@@ -148,6 +175,11 @@ private Q_SLOTS:
                  machine.driveRoot() + u"/C/Program Files (x86)/Old/"_s);
         QVERIFY(!entries[2].windowsInstaller);
         QVERIFY(entries[3].innoSetup);
+        // Both machine keys are the machine's hive.
+        QCOMPARE(entries[0].hive, RegistryHive::Machine);
+        QCOMPARE(entries[1].hive, RegistryHive::Machine);
+        QCOMPARE(entries[2].hive, RegistryHive::Machine);
+        QCOMPARE(entries[3].hive, RegistryHive::User);
 
         // PowerShell got the script the one way scripts are run.
         const QJsonArray calls = machine.calls();
@@ -158,6 +190,28 @@ private Q_SLOTS:
                  QVariant(QStringList{u"-NoProfile"_s, u"-NonInteractive"_s, u"-EncodedCommand"_s,
                                       encodePowerShellCommand(arpScript())})
                      .toList());
+    }
+
+    void userScopePackagesAreTheUsersHive()
+    {
+        // A package installed for the user has its entries in HKCU unless an entry names its
+        // hive; the user's key is listed last.
+        QJsonObject user = package(
+            u"U"_s, {QJsonObject{{u"key"_s, u"AUser"_s}, {u"displayName"_s, u"A user's"_s}},
+                     QJsonObject{{u"hive"_s, u"HKLM"_s},
+                                 {u"key"_s, u"BMachine"_s},
+                                 {u"displayName"_s, u"Its machine part"_s}}});
+        user.insert(u"scope"_s, u"user"_s);
+        QJsonObject machineWide = package(
+            u"M"_s, {QJsonObject{{u"key"_s, u"CMachine"_s}, {u"displayName"_s, u"Machine's"_s}}});
+        machineWide.insert(u"scope"_s, u"machine"_s);
+        test::SimMachine machine(machineWith({user, machineWide}));
+
+        const QList<ArpEntry> entries = awaitTask(readArp(30s));
+        QCOMPARE(keysOf(entries), (QStringList{u"BMachine"_s, u"CMachine"_s, u"AUser"_s}));
+        QCOMPARE(entries[0].hive, RegistryHive::Machine);
+        QCOMPARE(entries[1].hive, RegistryHive::Machine);
+        QCOMPARE(entries[2].hive, RegistryHive::User);
     }
 
     void printsAnArrayForOneEntryOrNone_data()

@@ -66,8 +66,9 @@ bool installed(const test::SimMachine &machine, const QString &id)
 }
 
 // The programs the chain started, in order, each as "tool arg arg …" (winget's list checks and
-// version probes left out).
-QStringList attempts(const test::SimMachine &machine)
+// version probes left out); with `rights`, each followed by " (elevated)" or " (unelevated)" as
+// the simulator saw it run.
+QStringList attempts(const test::SimMachine &machine, bool rights = false)
 {
     QStringList started;
     for (const QJsonValue &call : machine.calls()) {
@@ -79,7 +80,10 @@ QStringList attempts(const test::SimMachine &machine)
             continue;
         if (tool == u"cmd" || tool == u"powershell")
             continue;
-        started << (QStringList{tool} + args).join(u' ');
+        QString attempt = (QStringList{tool} + args).join(u' ');
+        if (rights)
+            attempt += call[u"elevated"].toBool() ? u" (elevated)"_s : u" (unelevated)"_s;
+        started << attempt;
     }
     return started;
 }
@@ -401,6 +405,98 @@ private Q_SLOTS:
         QCOMPARE(quint32(removal.code), quint32(expected));
         QVERIFY(installed(machine, u"Stuck.App"_s));
         QCOMPARE(attempts(machine).size(), 2); // winget, then NSIS
+    }
+
+    // winget 1.29.280 and later refuses, as administrator, to remove a package installed for
+    // the user only. Its removal, and every command of the user's registry hive, runs with the
+    // desktop user's own token; the machine's keep running elevated.
+    void userScopeRunsUnelevated_data()
+    {
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QByteArray>("arp");
+        QTest::addColumn<QStringList>("expected");
+        const QString wingetRun = u"winget uninstall --id Per.User -e --accept-source-agreements "
+                                  u"--silent --disable-interactivity"_s;
+        // An NSIS entry has no registry strategy: winget's removal is the first attempt.
+        const QByteArray nsis = R"([{"key": "PerUser", "displayName": "Per User",
+            "uninstallString": "'C:\\Users\\User\\AppData\\Local\\PerUser\\uninstall.exe'",
+            "uninstaller": {"technology": "nsis"}}])";
+        const QByteArray inno = R"([{"key": "PerUser_is1", "displayName": "Per User",
+            "innoAppPath": "C:\Users\User\AppData\Local\PerUser",
+            "uninstallString": "'C:\\Users\\User\\AppData\\Local\\PerUser\\unins000.exe'",
+            "uninstaller": {"technology": "inno"}}])";
+        QTest::newRow("user scope: winget without administrator rights")
+            << u"user"_s << nsis << QStringList{wingetRun + u" (unelevated)"_s};
+        QTest::newRow("machine scope: winget elevated as before")
+            << u"machine"_s << nsis << QStringList{wingetRun + u" (elevated)"_s};
+        QTest::newRow("user scope: the registered Inno uninstaller unelevated")
+            << u"user"_s << inno
+            << QStringList{u"unins000.exe /VERYSILENT /SUPPRESSMSGBOXES /NORESTART (unelevated)"_s};
+        QTest::newRow("machine scope: the registered Inno uninstaller elevated")
+            << u"machine"_s << inno
+            << QStringList{u"unins000.exe /VERYSILENT /SUPPRESSMSGBOXES /NORESTART (elevated)"_s};
+    }
+    void userScopeRunsUnelevated()
+    {
+        QFETCH(QString, scope);
+        QFETCH(QByteArray, arp);
+        QFETCH(QStringList, expected);
+        const QByteArray members
+            = R"(, "files": ["C:\\Users\\User\\AppData\\Local\\PerUser\\uninstall.exe",
+                      "C:\\Users\\User\\AppData\\Local\\PerUser\\unins000.exe"],
+            "arp": )"
+              + arp + ", \"scope\": \"" + scope.toUtf8() + '"';
+        test::SimMachine machine(
+            machineWith({package(u"Per.User"_s, u"Per User"_s, members.constData())},
+                        QJsonObject{{u"winget"_s, QJsonObject{{u"version"_s, u"1.29.280"_s}}}}));
+        const Removal removal = remove(machine, std::nullopt, u"Per.User"_s, u"Per User"_s);
+        QCOMPARE(removal.code, 0);
+        QVERIFY(!installed(machine, u"Per.User"_s));
+        QCOMPARE(attempts(machine, true), expected);
+    }
+
+    void refusedAsAdministratorIsTriedOnceUnelevated_data()
+    {
+        QTest::addColumn<QByteArray>("uninstall");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("removed the second time") << QByteArray("{}") << qint64(0);
+        QTest::newRow("fails the second time too: its code")
+            << QByteArray(R"({"removes": false, "uninstallerExitCode": 1})") << qint64(0x8A150030);
+    }
+    void refusedAsAdministratorIsTriedOnceUnelevated()
+    {
+        // No registry entry tells that the package is the user's: winget runs elevated first,
+        // refuses, and is run once more with the desktop user's token.
+        QFETCH(QByteArray, uninstall);
+        QFETCH(qint64, expected);
+        const QByteArray members = R"(, "scope": "user", "uninstall": )" + uninstall;
+        test::SimMachine machine(
+            machineWith({package(u"Per.User"_s, u"Per User"_s, members.constData())},
+                        QJsonObject{{u"winget"_s, QJsonObject{{u"version"_s, u"1.29.281"_s}}}}));
+        const Removal removal = remove(machine, std::nullopt, u"Per.User"_s, u"Per User"_s);
+        QCOMPARE(quint32(removal.code), quint32(expected));
+        QCOMPARE(installed(machine, u"Per.User"_s), expected != 0);
+        const QString wingetRun = u"winget uninstall --id Per.User -e --accept-source-agreements "
+                                  u"--silent --disable-interactivity"_s;
+        QCOMPARE(attempts(machine, true),
+                 (QStringList{wingetRun + u" (elevated)"_s, wingetRun + u" (unelevated)"_s}));
+        QVERIFY(removal.lines.contains(
+            u"The package installed for user scope cannot be uninstalled when running with "
+            u"administrator privileges"_s));
+        QVERIFY(removal.lines.contains(u"winget מסרב להסיר כמנהל תוכנה שהותקנה למשתמש בלבד – "
+                                       u"מנסה שוב בלי הרשאות מנהל"_s));
+    }
+
+    void olderWingetRemovesUserScopeElevated()
+    {
+        // Before 1.29.280 winget removed a user's package as administrator; nothing is retried.
+        test::SimMachine machine(
+            machineWith({package(u"Per.User"_s, u"Per User"_s, R"(, "scope": "user")")},
+                        QJsonObject{{u"winget"_s, QJsonObject{{u"version"_s, u"1.29.279"_s}}}}));
+        const Removal removal = remove(machine, std::nullopt, u"Per.User"_s, u"Per User"_s);
+        QCOMPARE(removal.code, 0);
+        QCOMPARE(attempts(machine, true).size(), 1);
+        QVERIFY(attempts(machine, true).first().endsWith(u" (elevated)"_s));
     }
 
     void unansweredChecksAreNoRemoval()

@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 using namespace tolvane;
 
 Q_DECLARE_METATYPE(ArpEntry)
+Q_DECLARE_METATYPE(tolvane::RegistryHive)
 
 namespace {
 
@@ -167,6 +168,39 @@ private Q_SLOTS:
         QCOMPARE(msi->command.first(), u"msiexec.exe"_s);
         QCOMPARE(msi->start.program, systemToolPath(SystemTool::Msiexec));
         QCOMPARE(msi->start.arguments, msi->command.mid(1));
+    }
+
+    // Every command built from an entry of the user's hive runs with the desktop user's own
+    // token, whatever the strategy; the machine's keep ours.
+    void commandsOfTheUsersHiveRunUnelevated_data()
+    {
+        QTest::addColumn<ArpEntry>("arp");
+        QTest::addColumn<bool>("nsis"); // the NSIS attempt, else the registry strategy
+        QTest::addColumn<QString>("label");
+        const ArpEntry quiet = entry(u"Q"_s, QString(), u"\"C:\\Q\\un.exe\" /quiet"_s);
+        const ArpEntry msi = entry(kCode, u"MsiExec.exe /X"_s + kCode, QString(), true);
+        const ArpEntry inno
+            = entry(u"I_is1"_s, u"\"C:\\I\\unins000.exe\""_s, QString(), false, true);
+        const ArpEntry nsis = entry(u"N"_s, u"\"C:\\N\\uninstall.exe\""_s);
+        QTest::newRow("quiet command") << quiet << false << u"QuietUninstallString"_s;
+        QTest::newRow("Windows Installer") << msi << false << u"MSI"_s;
+        QTest::newRow("Inno") << inno << false << u"Inno"_s;
+        QTest::newRow("NSIS") << nsis << true << u"NSIS"_s;
+    }
+    void commandsOfTheUsersHiveRunUnelevated()
+    {
+        QFETCH(ArpEntry, arp);
+        QFETCH(bool, nsis);
+        QFETCH(QString, label);
+        for (const RegistryHive hive : {RegistryHive::Machine, RegistryHive::User}) {
+            arp.hive = hive;
+            const std::optional<UninstallCommand> chosen
+                = nsis ? nsisCommand(arp) : registryCommand(arp);
+            QVERIFY(chosen);
+            QCOMPARE(chosen->label, label);
+            QCOMPARE(chosen->token,
+                     hive == RegistryHive::User ? RunToken::DesktopUser : RunToken::Own);
+        }
     }
 
     void nsisCommandIsBuilt_data()

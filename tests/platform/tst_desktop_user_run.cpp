@@ -1,0 +1,64 @@
+#include "await_task.h"
+#include "child_processes.h"
+#include "sim_machine.h"
+
+#include "platform/process_runner.h"
+#include "platform/system_tools.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace tolvane;
+using tolvane::test::awaitTask;
+
+// A run with the desktop user's token (RunToken::DesktopUser) against the simulator, which sees
+// it as Windows shows it through the token.
+class TestDesktopUserRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { test::watchForAbandonedProcesses(); }
+    void cleanupTestCase() { QVERIFY(test::noChildProcessesLeft()); }
+
+    // The child carries the user's unelevated token, while our own runs stay elevated.
+    void childIsNotElevated()
+    {
+        test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
+        const CommandLine whoami{.program = systemToolPath(SystemTool::WhoAmI),
+                                 .arguments = {u"/groups"_s}};
+        const RunResult own = awaitTask(runProcess(whoami, 30s));
+        const RunResult user = awaitTask(runProcess(whoami, 30s, {.token = RunToken::DesktopUser}));
+        QVERIFY(own.stdOut.contains(u"S-1-16-12288"_s));
+        QVERIFY(user.stdOut.contains(u"S-1-16-8192"_s));
+        QVERIFY(!user.stdOut.contains(u"S-1-16-12288"_s));
+        const QJsonArray calls = sim.calls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls[0][u"elevated"].toBool(), true);
+        QCOMPARE(calls[1][u"elevated"].toBool(), false);
+    }
+
+    // Everything else about the run is the contract's: the full exit code (through the side
+    // channel the marked environment must keep), the output, the limit.
+    void otherwiseTheSameRun()
+    {
+        test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
+        const QString winsim = sim.simBin() + u"/winsim"_s;
+        const RunOptions asUser{.token = RunToken::DesktopUser};
+        const RunResult code = awaitTask(runProcess(
+            {.program = winsim, .arguments = {u"exit"_s, u"0x8A15007D"_s}}, 30s, asUser));
+        QCOMPARE(code.end, RunEnd::Finished);
+        QCOMPARE(code.exitCode, qint64(-1978335107));
+        const RunResult args = awaitTask(runProcess(
+            {.program = winsim, .arguments = {u"args"_s, u"a b"_s, u""_s}}, 30s, asUser));
+        QCOMPARE(args.stdOut, u"[\"a b\",\"\"]"_s);
+        const RunResult hang
+            = awaitTask(runProcess({.program = winsim, .arguments = {u"hang"_s}}, 300ms, asUser));
+        QCOMPARE(hang.end, RunEnd::TimedOut);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopUserRun)
+#include "tst_desktop_user_run.moc"
