@@ -7,7 +7,6 @@
 #include "tools.h"
 #include "uninstall_registry.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -137,7 +136,7 @@ QStringList shortcuts(const Machine &machine, const QString &script)
             const QString relative = entry.value(u"path").toString();
             if (entry.value(u"folder").toString(u"common"_s) == folder.name
                 && relative.endsWith(u".lnk"_s, Qt::CaseInsensitive)
-                && QFileInfo::exists(machine.hostText(root + u'\\' + relative)))
+                && Machine::exists(machine.hostText(root + u'\\' + relative)))
                 found.append(entry);
         }
         std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {

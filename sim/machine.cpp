@@ -3,6 +3,7 @@
 #include "platform/desktop_user_run.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <filesystem>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -147,14 +150,14 @@ void Machine::syncDrive() const
             const bool isFolder = windows.endsWith(u'\\') || windows.endsWith(u'/');
             if (!installed) {
                 if (!isFolder)
-                    QFile::remove(host);
+                    removeFile(host);
                 continue;
             }
             if (isFolder) {
                 QDir().mkpath(host);
                 continue;
             }
-            if (QFileInfo::exists(host) || QFileInfo(host).isSymLink())
+            if (exists(host) || QFileInfo(host).isSymLink())
                 continue;
             QDir().mkpath(QFileInfo(host).absolutePath());
             if (host.endsWith(u".exe"_s, Qt::CaseInsensitive))
@@ -167,6 +170,28 @@ void Machine::syncDrive() const
     QFile stamp(driveRoot() + u"/.synced"_s);
     if (stamp.open(QIODevice::WriteOnly))
         stamp.write("synced\n");
+}
+
+void Machine::removeFile(const QString &hostPath) const
+{
+    if (QFile::remove(hostPath) || !exists(hostPath))
+        return;
+#ifdef Q_OS_WIN
+    // Windows refuses to delete the file of a running program, and the uninstaller removing
+    // its package is one (the real ones run from a copy in the temporary folder for this).
+    // Windows lets it be moved, though: out of the drive, into the machine's folder.
+    const QString removed = QFileInfo(m_stateFile).absolutePath() + u"/removed"_s;
+    QDir().mkpath(removed);
+    QFile::rename(hostPath, removed + u'/' + QString::number(QCoreApplication::applicationPid())
+                                + u'-' + QString::number(QDateTime::currentMSecsSinceEpoch()) + u'-'
+                                + QFileInfo(hostPath).fileName());
+#endif
+}
+
+bool Machine::exists(const QString &hostPath)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(hostPath.toStdU16String()), error);
 }
 
 QString Machine::driveRoot() const

@@ -44,6 +44,10 @@ public:
     QString hostText(const QString &windowsText) const;
     // The other way round, for programs that were started from a host path.
     QString windowsPath(const QString &hostPath) const;
+    // Whether the file or folder at this host path exists, the file itself: QFileInfo would
+    // take a ".lnk" on Windows for a shortcut and answer for its target (the drive's shortcuts
+    // are empty files).
+    static bool exists(const QString &hostPath);
 
     // The packages of the machine file, and the index of the one with this id (any case), or -1.
     QJsonArray packages() const { return m_data.value(u"packages").toArray(); }
@@ -54,6 +58,8 @@ private:
     // under "files" exists (executables as links to winsim, so that starting them runs the
     // simulator); those of packages that are not installed are gone.
     void syncDrive() const;
+    // Removes a file of the drive, also that of a running program (the uninstaller itself).
+    void removeFile(const QString &hostPath) const;
 
     QString m_stateFile;
     QJsonObject m_data;

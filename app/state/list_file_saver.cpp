@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QSaveFile>
+#include <QThread>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -93,6 +94,23 @@ void ListFileSaver::onWritten(quint64 number, std::optional<QString> error)
 
 std::optional<QString> ListFileSaver::writeFile(const QString &path, const QByteArray &text)
 {
+    // Windows refuses to replace a file while another process has it open without sharing its
+    // deletion (a reader of the list, a second saver, a virus scanner), and such holds are
+    // brief: a refused replace is tried again for about a second before the save fails.
+    constexpr int kReplaceAttempts = 20;
+    constexpr unsigned long kReplacePauseMs = 50;
+    for (int attempt = 1;; ++attempt) {
+        bool replaceRefused = false;
+        std::optional<QString> error = writeOnce(path, text, replaceRefused);
+        if (!error || !replaceRefused || attempt == kReplaceAttempts)
+            return error;
+        QThread::msleep(kReplacePauseMs);
+    }
+}
+
+std::optional<QString> ListFileSaver::writeOnce(const QString &path, const QByteArray &text,
+                                                bool &replaceRefused)
+{
     // QSaveFile writes beside the file under a name of its own (two processes or two writes
     // never share one), renames it over the file on commit, and removes it on every failure.
     QSaveFile file(path);
@@ -105,8 +123,10 @@ std::optional<QString> ListFileSaver::writeFile(const QString &path, const QByte
     const bool synced = syncToDisk(file.handle());
     if (!synced)
         return path + u": the text could not be flushed to the disk"_s;
-    if (!file.commit())
+    if (!file.commit()) {
+        replaceRefused = file.error() == QFileDevice::RenameError;
         return path + u": "_s + file.errorString();
+    }
     return std::nullopt;
 }
 

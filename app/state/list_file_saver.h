@@ -42,6 +42,9 @@ Q_SIGNALS:
     void finished(quint64 upTo, const std::optional<QString> &error);
 
 private:
+    // One attempt of writeFile; `replaceRefused` tells a failure of the final rename alone.
+    static std::optional<QString> writeOnce(const QString &path, const QByteArray &text,
+                                            bool &replaceRefused);
     void startNext();
     void onWritten(quint64 number, std::optional<QString> error);
 

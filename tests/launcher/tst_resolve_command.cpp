@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,13 @@ using namespace tolvane;
 using tolvane::test::awaitTask;
 
 namespace {
+
+// A Windows console program ends its lines with CR LF.
+#ifdef Q_OS_WIN
+const QString kLineEnd = u"\r\n"_s;
+#else
+const QString kLineEnd = u"\n"_s;
+#endif
 
 const QStringList kFiles = {
     u"Programs/Foo/Foo.exe"_s,       u"Programs/Foo/unins000.exe"_s,
@@ -50,10 +58,13 @@ class TestResolveCommand : public QObject
 private:
     QTemporaryDir m_root;
     QString m_previousFolder;
+    // Made absolute before the test moves to its folder: the build names it without a drive
+    // when it cross-builds for Windows, and the folder may lie on another drive.
+    const QString m_tolvanectl = QFileInfo(QStringLiteral(TOLVANECTL)).absoluteFilePath();
 
     RunResult resolve(const QStringList &arguments)
     {
-        return test::capturedRun(QStringLiteral(TOLVANECTL), QStringList{u"resolve"_s} + arguments);
+        return test::capturedRun(m_tolvanectl, QStringList{u"resolve"_s} + arguments);
     }
 
 private Q_SLOTS:
@@ -137,7 +148,7 @@ void TestResolveCommand::printsTheAnswer()
     const RunResult run = resolve(QStringList{u"inventory.json"_s} + arguments);
     QCOMPARE(run.stdErr, QString());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.stdOut, line + u'\n');
+    QCOMPARE(run.stdOut, line + kLineEnd);
 }
 
 void TestResolveCommand::refusesBadUsage_data()
@@ -169,7 +180,7 @@ void TestResolveCommand::refusesBadUsage()
     const RunResult run = resolve(arguments);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.stdOut, QString());
-    QVERIFY2(run.stdErr.startsWith(u"tolvanectl resolve: "_s + reason + u'\n'),
+    QVERIFY2(run.stdErr.startsWith(u"tolvanectl resolve: "_s + reason + kLineEnd),
              qPrintable(run.stdErr));
     QVERIFY2(run.stdErr.contains(u"usage: tolvanectl resolve INVENTORY.json"_s),
              qPrintable(run.stdErr));
@@ -209,7 +220,7 @@ void TestResolveCommand::refusesWhatIsNotAnInventory()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.stdOut, QString());
     QVERIFY2(run.stdErr.startsWith(error), qPrintable(run.stdErr));
-    QVERIFY2(!run.stdErr.endsWith(u": \n"_s), qPrintable(run.stdErr)); // says why
+    QVERIFY2(!run.stdErr.endsWith(u": "_s + kLineEnd), qPrintable(run.stdErr)); // says why
 }
 
 QTEST_GUILESS_MAIN(TestResolveCommand)

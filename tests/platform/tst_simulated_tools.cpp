@@ -6,6 +6,7 @@
 #include "sim_machine.h"
 
 #include "platform/process_runner.h"
+#include "platform/system_tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +22,11 @@ class TestSimulatedTools : public QObject
     Q_OBJECT
 
 private:
-    static RunResult run(const QString &program, const QStringList &args)
+    // The simulator's tool, started as Tolvane starts it: by a bare name Windows would find its
+    // own in the system folder first.
+    static RunResult run(SystemTool tool, const QStringList &args)
     {
-        return test::capturedRun(program, args);
+        return test::capturedRun(systemToolPath(tool), args);
     }
 
 private Q_SLOTS:
@@ -36,15 +39,23 @@ private Q_SLOTS:
         // A second winget further down PATH, as on machines with two App Installer copies.
         const QString other = machine.folder() + u"/other"_s;
         QDir().mkpath(other);
-        QFile::link(machine.simBin() + u"/winsim"_s, other + u"/winget"_s);
-        machine.setEnv("PATH",
-                       machine.simBin() + u':' + other + u':' + qEnvironmentVariable("PATH"));
-        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"where"_s, u"winget"_s});
+#ifdef Q_OS_WIN
+        // Windows refuses symbolic links to ordinary users, and its programs end in ".exe",
+        // which `where` adds from PATHEXT.
+        const QString winget = u"/winget.exe"_s;
+        QVERIFY(QFile::copy(machine.simBin() + u"/winsim.exe"_s, other + winget));
+#else
+        const QString winget = u"/winget"_s;
+        QVERIFY(QFile::link(machine.simBin() + u"/winsim"_s, other + winget));
+#endif
+        machine.setEnv("PATH", machine.simBin() + QDir::listSeparator() + other
+                                   + QDir::listSeparator() + qEnvironmentVariable("PATH"));
+        const RunResult result = run(SystemTool::Cmd, {u"/c"_s, u"where"_s, u"winget"_s});
         QCOMPARE(result.exitCode, 0);
         const QStringList lines = result.stdOut.split(u"\r\n"_s);
         QCOMPARE(lines.size(), 3); // two paths, then the empty rest after the last CRLF
-        QCOMPARE(lines.at(0), machine.simBin() + u"/winget"_s);
-        QCOMPARE(lines.at(1), other + u"/winget"_s);
+        QCOMPARE(lines.at(0), QDir::toNativeSeparators(machine.simBin() + winget));
+        QCOMPARE(lines.at(1), QDir::toNativeSeparators(other + winget));
         QCOMPARE(lines.at(2), QString());
     }
 
@@ -62,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, machineFile);
         QFETCH(QString, name);
         test::SimMachine machine(machineFile);
-        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"where"_s, name});
+        const RunResult result = run(SystemTool::Cmd, {u"/c"_s, u"where"_s, name});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.stdOut, QString());
         QCOMPARE(result.stdErr, u"INFO: Could not find files for the given pattern(s).\r\n"_s);
@@ -71,7 +82,7 @@ private Q_SLOTS:
     void cmdRejectsUnknownCommands()
     {
         test::SimMachine machine;
-        const RunResult result = run(u"cmd"_s, {u"/c"_s, u"frobnicate"_s});
+        const RunResult result = run(SystemTool::Cmd, {u"/c"_s, u"frobnicate"_s});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.stdErr.startsWith(
             u"'frobnicate' is not recognized as an internal or external command,\r\n"_s));
@@ -89,7 +100,7 @@ private Q_SLOTS:
         QFETCH(bool, elevated);
         QFETCH(QString, label);
         test::SimMachine machine({{u"elevated"_s, elevated}});
-        const RunResult result = run(u"whoami"_s, {u"/groups"_s});
+        const RunResult result = run(SystemTool::WhoAmI, {u"/groups"_s});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.stdOut.contains(u"GROUP INFORMATION\r\n-----------------\r\n"_s));
         QVERIFY(result.stdOut.contains(label));
@@ -104,7 +115,7 @@ private Q_SLOTS:
     void whoamiFailure()
     {
         test::SimMachine machine({{u"whoami"_s, QJsonObject{{u"fails"_s, true}}}});
-        const RunResult result = run(u"whoami"_s, {u"/groups"_s});
+        const RunResult result = run(SystemTool::WhoAmI, {u"/groups"_s});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.stdOut, QString());
     }
@@ -112,7 +123,7 @@ private Q_SLOTS:
     void explorerIsRecordedAndReportsOne()
     {
         test::SimMachine machine;
-        const RunResult result = run(u"explorer.exe"_s, {u"/select,C:\\x\\y z.exe"_s});
+        const RunResult result = run(SystemTool::Explorer, {u"/select,C:\\x\\y z.exe"_s});
         QCOMPARE(result.exitCode, 1);
         const QJsonArray calls = machine.calls();
         QCOMPARE(calls.size(), 1);

@@ -72,11 +72,21 @@ struct ListedProgram
     QString source = u"winget"_s;
 };
 
-// Time limits short enough for tests; the hang of a streamed run ends after 1.5 s.
+// How long a streamed run may take in tests before it counts as hung. Under Windows every
+// simulated program start costs far more than a fork (under wine on a busy machine, more than
+// a second), so a run that merely starts, writes and ends needs a wider limit there.
+#ifdef Q_OS_WIN
+inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 6000ms;
+#else
+inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 1500ms;
+#endif
+
+// Time limits short enough for tests; the hang of a streamed run ends after
+// kTestStreamedRunLimit.
 inline Timings shortTimings()
 {
     Timings timings;
-    timings.streamedRunLimit = 1500ms;
+    timings.streamedRunLimit = kTestStreamedRunLimit;
     timings.drain = 100ms;
     timings.installedCheckLimit = 10s;
     timings.gonePollInterval = 100ms;
@@ -89,8 +99,9 @@ inline Timings shortTimings()
 // The same as tolvanectl's TOLVANE_TIMINGS.
 inline QString shortTimingsText()
 {
-    return u"streamedRunLimit=1500,drain=100,installedCheckLimit=10000,gonePollInterval=100,"
-           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400"_s;
+    return u"streamedRunLimit=%1,drain=100,installedCheckLimit=10000,gonePollInterval=100,"
+           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400"_s.arg(
+               kTestStreamedRunLimit.count());
 }
 
 // APPDATA inside the machine's folder; the data folder below it.

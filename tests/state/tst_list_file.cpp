@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -57,12 +58,13 @@ QStringList categoryIds(const AppState &state)
     return result;
 }
 
-// An AppState whose data folder is a fresh temporary folder.
+// An AppState whose data folder is a fresh temporary folder, named in the platform's own
+// separators as the program names its data folder.
 struct Fixture
 {
     QTemporaryDir dir;
     AppState state;
-    Fixture() { state.setDataFolder(dir.path()); }
+    Fixture() { state.setDataFolder(QDir::toNativeSeparators(dir.path())); }
     bool logHas(const QString &text) const
     {
         return std::any_of(state.logLines.begin(), state.logLines.end(),
@@ -139,8 +141,8 @@ private Q_SLOTS:
         QVERIFY(
             QRegularExpression(u"^apps\\.json\\.broken-\\d{13}$"_s).match(broken[0]).hasMatch());
         QCOMPARE(readFile(QDir(f.dir.path()).filePath(broken[0])), bytes);
-        QVERIFY(
-            f.logHas(u"] הקובץ שלא נקרא הועתק הצידה: "_s + QDir(f.dir.path()).filePath(broken[0])));
+        QVERIFY(f.logHas(u"] הקובץ שלא נקרא הועתק הצידה: "_s
+                         + QDir::toNativeSeparators(QDir(f.dir.path()).filePath(broken[0]))));
         QVERIFY(f.logHas(u"] הרשימה הוחלפה ברשימת הקטלוג"_s));
         QCOMPARE(f.state.apps.size(), 160);
         QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
@@ -267,7 +269,8 @@ private Q_SLOTS:
                     .match(backups[0])
                     .hasMatch());
         QCOMPARE(readFile(QDir(f.dir.path()).filePath(backups[0])), older);
-        QVERIFY(f.logHas(u"] גיבוי הרשימה הקודמת: "_s + QDir(f.dir.path()).filePath(backups[0])));
+        QVERIFY(f.logHas(u"] גיבוי הרשימה הקודמת: "_s
+                         + QDir::toNativeSeparators(QDir(f.dir.path()).filePath(backups[0]))));
 
         // User categories first and unchanged; missing catalog categories after them.
         QCOMPARE(f.state.categories.size(), 20);
@@ -430,6 +433,26 @@ private Q_SLOTS:
         const QByteArray end = readFile(path);
         QVERIFY(end == a || end == b);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({u"apps.json"_s}));
+    }
+
+    // Windows refuses to replace a file that another process holds open (a reader of the list,
+    // a virus scanner): a save made meanwhile waits for the brief hold to end instead of failing.
+    void saveOutlastsABriefReader()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"apps.json"_s);
+        QVERIFY(!ListFileSaver::writeFile(path, "old"));
+        QFile reader(path);
+        QVERIFY(reader.open(QIODevice::ReadOnly));
+        QTimer::singleShot(300, &reader, [&reader] { reader.close(); });
+        ListFileSaver saver;
+        std::optional<QString> failure = u"no save finished"_s;
+        connect(&saver, &ListFileSaver::finished, this,
+                [&failure](quint64, const std::optional<QString> &error) { failure = error; });
+        saver.request(path, "new");
+        QTRY_VERIFY(saver.idle());
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(readFile(path), QByteArray("new"));
     }
 
     // A saver that ends while a save waits for its turn writes it first.

@@ -33,6 +33,32 @@ void countAbandoned(QtMsgType type, const QMessageLogContext &context, const QSt
 
 #ifdef Q_OS_WIN
 
+// Wine starts its desktop process, the Windows folder's explorer.exe, as a child of the first
+// program that needs it; it is wine's, not a child the test started.
+bool isWineDesktop(DWORD pid)
+{
+    static const bool underWine
+        = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!underWine)
+        return false;
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return false;
+    wchar_t image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
+    CloseHandle(process);
+    return named
+           && QString::fromWCharArray(image, int(size))
+                      .compare(QString::fromWCharArray(folder, int(length)) + u"\\explorer.exe"_s,
+                               Qt::CaseInsensitive)
+                  == 0;
+}
+
 int livingChildren()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -44,7 +70,7 @@ int livingChildren()
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ParentProcessID == GetCurrentProcessId()
-            && processAlive(qint64(entry.th32ProcessID)))
+            && processAlive(qint64(entry.th32ProcessID)) && !isWineDesktop(entry.th32ProcessID))
             ++count;
     }
     CloseHandle(snapshot);

@@ -6,6 +6,7 @@
 #include "sim_machine.h"
 
 #include "platform/process_runner.h"
+#include "platform/system_tools.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -67,7 +68,7 @@ private Q_SLOTS:
 
     void runs_data()
     {
-        QTest::addColumn<QString>("program"); // a drive path, or a name on PATH
+        QTest::addColumn<QString>("program"); // a drive path, or msiexec.exe
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<qint64>("code");
         QTest::addColumn<QString>("removed"); // the package that must be gone, or empty
@@ -110,10 +111,13 @@ private Q_SLOTS:
         QFETCH(QString, removed);
         test::SimMachine sim(machine());
         // The drive follows the machine file once a simulated program has read it.
-        test::capturedRun(u"whoami"_s, {u"/groups"_s});
+        test::capturedRun(systemToolPath(SystemTool::WhoAmI), {u"/groups"_s});
         sim.clearCalls();
-        const QString path
-            = program.startsWith(u"C:"_s) ? sim.driveRoot() + u"/C"_s + program.mid(2) : program;
+        // msiexec.exe as Tolvane starts it: by a bare name Windows would find its own first.
+        const QString path = program == u"msiexec.exe"_s ? systemToolPath(SystemTool::Msiexec)
+                             : program.startsWith(u"C:"_s)
+                                 ? sim.driveRoot() + u"/C"_s + program.mid(2)
+                                 : program;
         const RunResult result = test::capturedRun(path, args, 10s);
         QCOMPARE(result.exitCode, code);
         for (const QString &id : {u"Msi.App"_s, u"Nsis.App"_s, u"Inno.App"_s})

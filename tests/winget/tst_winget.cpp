@@ -54,15 +54,46 @@ QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"class
             {u"packages"_s, packages}};
 }
 
-// An executable script in `folder` named `name` that exits with `code`.
-void writeScript(const QString &folder, const QString &name, const QByteArray &body)
+#ifdef Q_OS_WIN
+const QString kExe = u".exe"_s;
+#else
+const QString kExe;
+#endif
+
+// Where the simulator's program `name` (winget, winsim) lies, as `where` prints it.
+QString simulated(const SimMachine &machine, const QString &name)
+{
+    return QDir::toNativeSeparators(machine.simBin() + u'/' + name + kExe);
+}
+
+// A winget candidate of the test's own in `folder`, put first on PATH, and its path as `where`
+// prints it: a shell script, or on Windows a batch file (found through PATHEXT), whose commands
+// may start the simulator's programs (a POSIX shell's `sleep` and `printf` are not there).
+QString putFakeWingetFirst(SimMachine &machine, const QString &folder, const QByteArray &shBody,
+                           const QByteArray &cmdBody)
 {
     QDir().mkpath(folder);
-    QFile file(folder + u'/' + name);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n" + body + "\n");
+#ifdef Q_OS_WIN
+    Q_UNUSED(shBody);
+    QFile file(folder + u"/winget.cmd"_s);
+    const QByteArray text = "@echo off\r\n" + cmdBody + "\r\n";
+#else
+    Q_UNUSED(cmdBody);
+    QFile file(folder + u"/winget"_s);
+    const QByteArray text = "#!/bin/sh\n" + shBody + "\n";
+#endif
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the fake winget");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    machine.setEnv("PATH", folder + QDir::listSeparator() + qEnvironmentVariable("PATH"));
+    return QDir::toNativeSeparators(file.fileName());
+}
+
+// `program` quoted for a batch file's command line.
+QByteArray batchQuoted(const QString &program)
+{
+    return '"' + program.toUtf8() + '"';
 }
 
 struct Streamed
@@ -127,27 +158,30 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({}));
         // A broken winget ahead of the simulator's on PATH: `where` lists both.
-        const QString broken = machine.folder() + u"/broken"_s;
-        writeScript(broken, u"winget"_s, "exit 1");
-        machine.setEnv("PATH", broken + u':' + qEnvironmentVariable("PATH"));
+        putFakeWingetFirst(machine, machine.folder() + u"/broken"_s, "exit 1", "exit /b 1");
         machine.setEnv("LOCALAPPDATA", std::nullopt);
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), machine.simBin() + u"/winget"_s);
+        QCOMPARE(*winget.path(), simulated(machine, u"winget"_s));
         QCOMPARE(*winget.version(), u"v1.9.25200"_s); // CRLF trimmed
     }
 
     void locatePassesOverACandidateThatHangs()
     {
         SimMachine machine(machineWith({}));
-        const QString hung = machine.folder() + u"/hung"_s;
-        writeScript(hung, u"winget"_s, "exec sleep 30");
-        machine.setEnv("PATH", hung + u':' + qEnvironmentVariable("PATH"));
+        putFakeWingetFirst(machine, machine.folder() + u"/hung"_s, "exec sleep 30",
+                           batchQuoted(simulated(machine, u"winsim"_s)) + " hang");
         Timings timings = shortTimings();
+        // Long enough for the simulator's winget to answer: under Windows a program's start
+        // alone can take longer than a fork-and-exec's whole run.
+#ifdef Q_OS_WIN
+        timings.locateProbeLimit = 5s;
+#else
         timings.locateProbeLimit = 300ms;
+#endif
         Winget winget(timings);
         QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), machine.simBin() + u"/winget"_s);
+        QCOMPARE(*winget.path(), simulated(machine, u"winget"_s));
     }
 
     void locateFallsBackToLocalAppData()
@@ -155,10 +189,16 @@ private Q_SLOTS:
         QJsonObject state = machineWith({});
         state.insert(u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}});
         SimMachine machine(state);
-        const QString local = machine.folder() + u"/local"_s;
+        // In the platform's own separators, as the system sets the variable.
+        const QString local = QDir::toNativeSeparators(machine.folder() + u"/local"_s);
         QDir().mkpath(local + u"/Microsoft/WindowsApps"_s);
-        const QString exe = local + u"/Microsoft/WindowsApps/winget.exe"_s;
+        const QString exe
+            = QDir::toNativeSeparators(local + u"/Microsoft/WindowsApps/winget.exe"_s);
+#ifdef Q_OS_WIN
+        QVERIFY(QFile::copy(machine.simBin() + u"/winsim.exe"_s, exe)); // no links there
+#else
         QVERIFY(QFile::link(machine.simBin() + u"/winsim"_s, exe));
+#endif
         machine.setEnv("LOCALAPPDATA", local);
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
@@ -188,12 +228,11 @@ private Q_SLOTS:
     void silentCandidateIsAcceptedWithEmptyVersion()
     {
         SimMachine machine(machineWith({}));
-        const QString quiet = machine.folder() + u"/quiet"_s;
-        writeScript(quiet, u"winget"_s, "exit 0");
-        machine.setEnv("PATH", quiet + u':' + qEnvironmentVariable("PATH"));
+        const QString quiet
+            = putFakeWingetFirst(machine, machine.folder() + u"/quiet"_s, "exit 0", "exit /b 0");
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), quiet + u"/winget"_s);
+        QCOMPARE(*winget.path(), quiet);
         QCOMPARE(*winget.version(), QString());
     }
 
@@ -210,7 +249,11 @@ private Q_SLOTS:
         }));
         const QString temp = machine.folder() + u"/tmp"_s;
         QDir().mkpath(temp);
+#ifdef Q_OS_WIN
+        machine.setEnv("TMP", temp);
+#else
         machine.setEnv("TMPDIR", temp);
+#endif
         auto winget = located();
         machine.clearCalls();
 
@@ -286,13 +329,15 @@ private Q_SLOTS:
                     installedAs(u"2.47.1"_s, u"Git"_s)),
         }));
         // winget that takes its time over one of the two commands.
-        const QString slow = machine.folder() + u"/slow"_s;
-        writeScript(slow, u"winget"_s,
-                    "[ \"$1\" = " + slowCommand + " ] && sleep 0.5\nexec \""
-                        + machine.simBin().toUtf8() + "/winget\" \"$@\"");
-        machine.setEnv("PATH", slow + u':' + qEnvironmentVariable("PATH"));
+        const QString slow = putFakeWingetFirst(
+            machine, machine.folder() + u"/slow"_s,
+            "[ \"$1\" = " + slowCommand + " ] && sleep 0.5\nexec \"" + machine.simBin().toUtf8()
+                + "/winget\" \"$@\"",
+            "if \"%~1\"==\"" + slowCommand + "\" " + batchQuoted(simulated(machine, u"winsim"_s))
+                + " pieces 500 \"\" \"\"\r\n" + batchQuoted(simulated(machine, u"winget"_s))
+                + " %*\r\nexit /b %errorlevel%");
         auto winget = located();
-        QCOMPARE(*winget->path(), slow + u"/winget"_s);
+        QCOMPARE(*winget->path(), slow);
 
         const InstalledInfo info = awaitTask(winget->installed());
         QCOMPARE(info.ids, (QStringList{u"7zip.7zip"_s, u"git.git"_s, u"adobe air"_s}));
@@ -313,21 +358,30 @@ private Q_SLOTS:
             package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.44.0"_s,
                     installedAs(u"2.43.0"_s, u"Git"_s)),
         }));
-        const QString slow = machine.folder() + u"/slow"_s;
-        writeScript(slow, u"winget"_s,
-                    "if [ \"$1\" = list ]; then\n"
-                    "  printf '이름         장치 ID          버전\\n'\n"
-                    "  printf -- '---------------------------------\\n'\n"
-                    "  printf 'Git          Git.Git          2.43.0\\n'\n"
-                    "  sleep 0.5\n"
-                    "  printf '카카오톡     Kakao.KakaoTalk  3.9.2\\n'\n"
-                    "  exit 0\n"
-                    "fi\n"
-                    "exec \""
-                        + machine.simBin().toUtf8() + "/winget\" \"$@\"");
-        machine.setEnv("PATH", slow + u':' + qEnvironmentVariable("PATH"));
+        // The same rows from both: the batch file's through the simulator, in UTF-8 whatever
+        // the console's code page.
+        const QByteArray firstRows = "이름         장치 ID          버전\n"
+                                     "---------------------------------\n"
+                                     "Git          Git.Git          2.43.0\n";
+        const QByteArray lastRow = "카카오톡     Kakao.KakaoTalk  3.9.2\n";
+        const QString slow = putFakeWingetFirst(
+            machine, machine.folder() + u"/slow"_s,
+            "if [ \"$1\" = list ]; then\n"
+            "  printf '이름         장치 ID          버전\\n'\n"
+            "  printf -- '---------------------------------\\n'\n"
+            "  printf 'Git          Git.Git          2.43.0\\n'\n"
+            "  sleep 0.5\n"
+            "  printf '카카오톡     Kakao.KakaoTalk  3.9.2\\n'\n"
+            "  exit 0\n"
+            "fi\n"
+            "exec \""
+                + machine.simBin().toUtf8() + "/winget\" \"$@\"",
+            "if \"%~1\"==\"list\" (\r\n  " + batchQuoted(simulated(machine, u"winsim"_s))
+                + " pieces 500 " + firstRows.toHex() + ' ' + lastRow.toHex()
+                + "\r\n  exit /b 0\r\n)\r\n" + batchQuoted(simulated(machine, u"winget"_s))
+                + " %*\r\nexit /b %errorlevel%");
         auto winget = located();
-        QCOMPARE(*winget->path(), slow + u"/winget"_s);
+        QCOMPARE(*winget->path(), slow);
 
         const InstalledInfo info = awaitTask(winget->installed());
         QCOMPARE(info.ids, (QStringList{u"git.git"_s, u"kakao.kakaotalk"_s}));
