@@ -355,6 +355,26 @@ private Q_SLOTS:
         QCOMPARE(simulatedProcessesOf(machine), 0);
     }
 
+    // winget's exit 0 for an install that left nothing on the computer is caught by the closing
+    // rescan: a failure, in the output, the log, the list file and the exit code.
+    void installReportedDoneThatInstalledNothingFails()
+    {
+        SimMachine machine(machineWith({{.id = u"Hollow.App"_s,
+                                         .name = u"Hollow App"_s,
+                                         .install = {{u"installs"_s, false}}}}));
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Hollow.App"_s, u"Hollow App"_s}});
+        const CtlRun run = runCtl({u"install"_s});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(installsOf(machine), QList<QStringList>{installArguments(u"Hollow.App"_s)});
+        QCOMPARE(run.out.last(), u"=== סיום התקנה: 0 הצליחו, 1 נכשלו ==="_s);
+        const QStringList log = messages(logFileLines(dataDir(machine)));
+        QVERIFY(log.contains(
+            u"נכשלה: Hollow App [Hollow.App] – winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s));
+        QVERIFY(listedApps(dataDir(machine))[0].toObject().value(u"selected").toBool());
+        QCOMPARE(simulatedProcessesOf(machine), 0);
+    }
+
     void installByIdAndBadUsage()
     {
         SimMachine machine(machineWith({{.id = u"Success.App"_s, .name = u"Success App"_s}}));
@@ -552,11 +572,16 @@ private Q_SLOTS:
         QFETCH(int, signal);
         SimMachine machine(machineWith({
             {.id = u"Done.App"_s, .name = u"Done App"_s},
-            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
+            {.id = u"Hang.App"_s,
+             .name = u"Hang App"_s,
+             .install
+             = { { u"hang"_s,
+                   true } }},
         }));
         prepare(machine, u"streamedRunLimit=60000"_s);
-        writeListFile(dataDir(machine),
-                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
+        writeListFile(dataDir(machine), {{u"Done.App"_s, u"Done App"_s},
+                                         { u"Hang.App"_s,
+                                           u"Hang App"_s }});
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
             if (!sent && message(line) == u"מתקין: Hang App [Hang.App] ממקור winget"_s) {
@@ -616,8 +641,12 @@ private Q_SLOTS:
             {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
         });
         data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             {u"fails"_s, QJsonObject{{u"list"_s, u"crash"_s},
-                                                                      {u"export"_s, u"crash"_s}}}});
+                                             { u"fails"_s,
+                                               QJsonObject {
+                                                   {u"list"_s, u"crash"_s},
+                                                   { u"export"_s,
+                                                     u"crash"_s }
+                                               } }});
         SimMachine machine(data);
         prepare(machine);
         const CtlRun run = runCtl({u"scan"_s});
@@ -642,7 +671,11 @@ private Q_SLOTS:
              .available = u"2.47.1"_s},
         });
         data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             {u"fails"_s, QJsonObject{{u"list"_s, u"hang"_s}}}});
+                                             { u"fails"_s,
+                                               QJsonObject {
+                                                   { u"list"_s,
+                                                     u"hang"_s }
+                                               } }});
         SimMachine machine(data);
         prepare(machine);
         const QString temporary = machine.folder() + u"/tmp"_s;
@@ -851,14 +884,25 @@ private Q_SLOTS:
             {.id = u"Success.App"_s, .name = u"Success App"_s},
             {.id = u"Generic.App"_s,
              .name = u"Generic App"_s,
-             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
+             .install
+             = { {u"installerExitCode"_s, 1603},
+                 { u"installs"_s,
+                   true } }},
             {.id = u"Broken.App"_s,
              .name = u"Broken App"_s,
-             .install = {{u"installerExitCode"_s, 1603}}},
+             .install
+             = { { u"installerExitCode"_s,
+                   1603 } }},
             {.id = u"Restart.App"_s,
              .name = u"Restart App"_s,
-             .install = {{u"installerExitCode"_s, 3010}}},
-            {.id = u"Slow.App"_s, .name = u"Slow App"_s, .install = {{u"durationMs"_s, 1000}}},
+             .install
+             = { { u"installerExitCode"_s,
+                   3010 } }},
+            {.id = u"Slow.App"_s,
+             .name = u"Slow App"_s,
+             .install
+             = { { u"durationMs"_s,
+                   1000 } }},
             {.id = u"Later.App"_s, .name = u"Later App"_s},
         }));
         prepare(machine);
