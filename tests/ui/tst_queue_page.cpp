@@ -102,8 +102,8 @@ private Q_SLOTS:
         QTest::newRow("ended after a stop")
             << QueueMode::install << false << 3 << true << u"תור התקנה"_s
             << u"הסתיים: 2 הצליחו, 1 נכשלו"_s << u"3/5"_s << 0.6 << false;
-        QTest::newRow("other mode text installs")
-            << u"repair"_s << false << 5 << false << u"תור התקנה"_s
+        QTest::newRow("ended, all run")
+            << QueueMode::install << false << 5 << false << u"תור התקנה"_s
             << u"הסתיים: 2 הצליחו, 1 נכשלו"_s << u"5/5"_s << 1.0 << true;
     }
     void header()
