@@ -1,5 +1,6 @@
 // The list editing and reading operations of AppState.
 #include "await_task.h"
+#include "file_bytes.h"
 #include "state/app_state.h"
 #include "state/list_file.h"
 
@@ -15,11 +16,7 @@ using tolvane::test::awaitTask;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
 
 std::shared_ptr<AppEntry> entry(const QString &id, const QString &category,
                                 std::optional<bool> installed = std::nullopt,
