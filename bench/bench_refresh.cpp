@@ -100,7 +100,8 @@ void refreshAgainstItsWingetRuns(benchmark::State &bench)
     // The launch resolution that a refresh starts runs on after it; it is not part of the
     // refresh, and it must not run beside the next measurement either.
     const auto timedRefresh = [&state] {
-        const double seconds = secondsOf([&state] { return state->installed.refresh(); });
+        const double seconds
+            = secondsOf([&state]() -> QCoro::Task<> { co_await state->installed.refresh(); });
         QCoro::waitFor(state->installed.backgroundWorkDone());
         return seconds;
     };
