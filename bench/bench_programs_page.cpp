@@ -155,8 +155,8 @@ double cpuSeconds()
 double streamedShare(AppState &state, benchmark::State &bench)
 {
     AppEntry &entry = *state.apps[1];
-    state.queueRunning = true;
-    state.queueTotal = 1;
+    state.queue.running = true;
+    state.queue.total = 1;
     entry.status = InstallStatus::installing;
     double share = 0;
     {

@@ -1,4 +1,4 @@
-// What the queue adds to each program over its winget install run: a batch through runQueue
+// What the queue adds to each program over its winget install run: a batch through the queue
 // (until the queue has ended, before its save and rescan) against the same winget install
 // command lines run one after another straight through the process layer. Measured in turns
 // within one run, on a simulated machine where nothing is installed before each batch; the
@@ -88,19 +88,19 @@ void queueEntryOverhead(benchmark::State &bench)
     double queueEnded = 0;
     bool wasRunning = false;
     QObject::connect(state.get(), &AppState::changed, [&] {
-        if (wasRunning && !state->queueRunning)
+        if (wasRunning && !state->queue.running)
             queueEnded = double(clock.nsecsElapsed()) / 1e9;
-        wasRunning = state->queueRunning;
+        wasRunning = state->queue.running;
     });
     const auto queuedBatch = [&] {
         sim.setState(fresh); // nothing installed, no calls
         clock.start();
-        QCoro::waitFor(state->runQueue(state->apps, u"install"_s));
-        QCoro::waitFor(state->backgroundWorkDone());
+        QCoro::waitFor(state->queue.run(state->apps, QueueMode::install));
+        QCoro::waitFor(state->installed.backgroundWorkDone());
         return queueEnded;
     };
     const auto everyEntryDone = [&state] {
-        return std::all_of(state->queue.cbegin(), state->queue.cend(),
+        return std::all_of(state->queue.entries.cbegin(), state->queue.entries.cend(),
                            [](const auto &entry) { return entry->status == InstallStatus::done; });
     };
 

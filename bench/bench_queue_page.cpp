@@ -62,10 +62,10 @@ std::unique_ptr<AppState> queuedState(int count)
             entry->exitCode = 0;
         state->apps.append(entry);
     }
-    state->queue = state->apps;
-    state->queueRunning = true;
-    state->queueTotal = count;
-    state->queueIndex = 1;
+    state->queue.entries = state->apps;
+    state->queue.running = true;
+    state->queue.total = count;
+    state->queue.index = 1;
     return state;
 }
 
@@ -103,7 +103,7 @@ void queuePageOpens(benchmark::State &bench)
 {
     const auto state = queuedState(kQueueSize);
     QStringList names;
-    for (const auto &entry : std::as_const(state->queue))
+    for (const auto &entry : std::as_const(state->queue.entries))
         names.append(entry->name);
     QStringListModel model(names);
     const std::function<QListView *()> listView = [&model] {
@@ -153,7 +153,7 @@ void progressAnnouncement(benchmark::State &bench)
     window.resize(1200, 800);
     window.show();
     QCoreApplication::processEvents();
-    AppEntry &running = *state->queue[1];
+    AppEntry &running = *state->queue.entries[1];
     std::vector<double> costs;
     int step = 0;
     for (auto _ : bench) {
@@ -255,18 +255,18 @@ void streamedInstallCpu(benchmark::State &bench)
         double cpuAtStart = cpuSeconds();
         double cpuAtEnd = 0, wallAtEnd = 0;
         const auto watch = QObject::connect(state.get(), &AppState::changed, [&] {
-            if (running && !state->queueRunning && wallAtEnd == 0) {
+            if (running && !state->queue.running && wallAtEnd == 0) {
                 cpuAtEnd = cpuSeconds();
                 wallAtEnd = double(wall.nsecsElapsed()) / 1e9;
             }
-            running = state->queueRunning;
+            running = state->queue.running;
         });
         wall.start();
         cpuAtStart = cpuSeconds();
-        QCoro::waitFor(state->runQueue(state->apps, u"install"_s));
-        QCoro::waitFor(state->backgroundWorkDone());
+        QCoro::waitFor(state->queue.run(state->apps, QueueMode::install));
+        QCoro::waitFor(state->installed.backgroundWorkDone());
         QObject::disconnect(watch);
-        if (logged != kLines || state->queue.first()->status != InstallStatus::done) {
+        if (logged != kLines || state->queue.entries.first()->status != InstallStatus::done) {
             bench.SkipWithError("the install did not log every line, or failed");
             return;
         }

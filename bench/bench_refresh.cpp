@@ -100,8 +100,9 @@ void refreshAgainstItsWingetRuns(benchmark::State &bench)
     // The launch resolution that a refresh starts runs on after it; it is not part of the
     // refresh, and it must not run beside the next measurement either.
     const auto timedRefresh = [&state] {
-        const double seconds = secondsOf([&state] { return state->refreshInstalled(); });
-        QCoro::waitFor(state->backgroundWorkDone());
+        const double seconds
+            = secondsOf([&state]() -> QCoro::Task<> { co_await state->installed.refresh(); });
+        QCoro::waitFor(state->installed.backgroundWorkDone());
         return seconds;
     };
     std::vector<double> runs;
@@ -131,7 +132,7 @@ void refreshAgainstItsWingetRuns(benchmark::State &bench)
     bench.counters["refresh_ms"] = refreshesTotal / n * 1000;
     bench.counters["ratio"] = refreshesTotal / runsTotal;
     bench.counters["median_ratio"] = ratios[ratios.size() / 2];
-    bench.counters["scanned"] = double(state->installedPkgs.size()); // packages on the machine
+    bench.counters["scanned"] = double(state->installed.packages.size()); // packages on the machine
     bench.counters["listed_installed"] = double(state->installedCount());
 }
 BENCHMARK(refreshAgainstItsWingetRuns)

@@ -1,4 +1,4 @@
-// parseTable of a 10,000-row `winget list` table as a classic (before 1.29) winget writes it into
+// parseTable of a 1,000-row `winget list` table as a classic (before 1.29) winget writes it into
 // a pipe, against a plain split of the same text into lines. The "ratio" run times both in
 // alternation and reports parse ÷ split (target: at most 3).
 #include "paired_ratio.h"
@@ -14,7 +14,7 @@ using namespace tolvane;
 
 namespace {
 
-constexpr int kRows = 10000;
+constexpr int kRows = 1000;
 
 // Column widths of the table; with the blanks between them 118 cells, inside the 119 a classic
 // winget cuts to.

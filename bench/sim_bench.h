@@ -74,7 +74,7 @@ inline std::unique_ptr<AppState> startedOn(test::SimMachine &sim, const QList<Li
 
     auto state = std::make_unique<AppState>();
     QCoro::waitFor(state->init());
-    QCoro::waitFor(state->backgroundWorkDone());
+    QCoro::waitFor(state->installed.backgroundWorkDone());
     if (!state->wingetFound) {
         bench.SkipWithError("winget was not found");
         return nullptr;

@@ -42,7 +42,7 @@ QCoro::Task<int> runInstallCommand(QStringList arguments)
         co_await run.finish();
         co_return run.exitCode(0);
     }
-    co_await run.runQueue(std::move(entries), u"install"_s);
+    co_await run.runQueue(std::move(entries), QueueMode::install);
     co_await run.finish();
     co_return run.exitCode(run.reportQueue());
 }

@@ -28,7 +28,7 @@ QCoro::Task<bool> startUp(AppState &state)
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
     co_await state.init();
-    co_await state.backgroundWorkDone();
+    co_await state.installed.backgroundWorkDone();
     if (state.startupError) {
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return false;

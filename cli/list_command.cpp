@@ -24,7 +24,7 @@ QCoro::Task<int> runListCommand(QStringList arguments)
         co_return 2;
     }
     // The launch resolution that the first scan started runs PowerShell; let it end.
-    co_await state.backgroundWorkDone();
+    co_await state.installed.backgroundWorkDone();
     if (state.startupError) {
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return 1;

@@ -20,8 +20,8 @@ QCoro::Task<int> runScanCommand(QStringList arguments)
     if (!found)
         co_return 2;
     printList(run.state());
-    if (run.state().scanError) {
-        printErr(u"tolvanectl: the scan failed: "_s + *run.state().scanError);
+    if (run.state().installed.scanError) {
+        printErr(u"tolvanectl: the scan failed: "_s + *run.state().installed.scanError);
         co_return 1;
     }
     co_return run.exitCode(0);

@@ -144,19 +144,19 @@ QCoro::Task<bool> UnattendedRun::start()
     co_return true;
 }
 
-QCoro::Task<> UnattendedRun::runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode)
+QCoro::Task<> UnattendedRun::runQueue(QList<std::shared_ptr<AppEntry>> entries, QueueMode mode)
 {
     if (m_interruptsSeen > 0) {
         printErr(u"tolvanectl: interrupted before the queue started"_s);
         co_return;
     }
     m_queueStarted = true;
-    co_await m_state->runQueue(std::move(entries), std::move(mode));
+    co_await m_state->queue.run(std::move(entries), mode);
 }
 
 QCoro::Task<> UnattendedRun::finish()
 {
-    co_await m_state->backgroundWorkDone();
+    co_await m_state->installed.backgroundWorkDone();
 }
 
 QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList &ids,
@@ -187,9 +187,9 @@ int UnattendedRun::reportQueue()
 {
     if (stoppedBeforeQueue())
         return 1;
-    printOut(m_state->queueSummary());
+    printOut(m_state->queue.summary());
     const bool allDone
-        = std::all_of(m_state->queue.cbegin(), m_state->queue.cend(),
+        = std::all_of(m_state->queue.entries.cbegin(), m_state->queue.entries.cend(),
                       [](const auto &e) { return e->status == InstallStatus::done; });
     return allDone ? 0 : 1;
 }
@@ -209,11 +209,11 @@ void UnattendedRun::pollInterrupts()
     const bool first = m_interruptsSeen == 0 && count == 1;
     m_interruptsSeen = count;
     // Once the queue has ended, only its save and rescan are left: nothing to wait for.
-    const bool queueAhead = m_runsQueue && (!m_queueStarted || m_state->queueRunning);
+    const bool queueAhead = m_runsQueue && (!m_queueStarted || m_state->queue.running);
     if (first && queueAhead) {
-        if (m_state->queueRunning) {
+        if (m_state->queue.running) {
             printErr(u"tolvanectl: stopping after the current program (Ctrl+C again: at once)"_s);
-            m_state->requestStop();
+            m_state->queue.requestStop();
         } else {
             printErr(u"tolvanectl: the queue will not start (Ctrl+C again: at once)"_s);
         }

@@ -35,7 +35,7 @@ public:
     // found.
     QCoro::Task<bool> start();
     // Runs the queue unless Ctrl+C came first; completes after the save and the rescan.
-    QCoro::Task<> runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode);
+    QCoro::Task<> runQueue(QList<std::shared_ptr<AppEntry>> entries, QueueMode mode);
     bool stoppedBeforeQueue() const { return m_interruptsSeen > 0 && !m_queueStarted; }
     // Waits for the background work (the launch resolution) so that no child outlives us.
     QCoro::Task<> finish();

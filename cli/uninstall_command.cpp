@@ -23,7 +23,7 @@ QCoro::Task<int> runUninstallCommand(QStringList arguments)
         co_await run.finish();
         co_return 2;
     }
-    co_await run.runQueue(std::move(entries), u"uninstall"_s);
+    co_await run.runQueue(std::move(entries), QueueMode::uninstall);
     co_await run.finish();
     co_return run.exitCode(run.reportQueue());
 }

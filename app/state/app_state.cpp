@@ -26,6 +26,8 @@ AppState::AppState(Timings timings, QObject *parent)
     : QObject(parent)
     , winget(timings)
     , launchCache([limit = timings.scriptLimit] { return loadInventory(limit); })
+    , installed(*this)
+    , queue(*this)
     , m_saver(std::make_unique<ListFileSaver>())
 {
     connect(m_saver.get(), &ListFileSaver::finished, this,
@@ -114,7 +116,7 @@ QCoro::Task<> AppState::init()
     } catch (const std::exception &error) {
         reportStartupFailure(QString::fromUtf8(error.what()));
     }
-    co_await refreshInstalled(); // does nothing without winget; never throws
+    co_await installed.refresh(); // does nothing without winget; never throws
 
     // A failed step must not leave the window waiting for a start-up that has ended.
     if (startupError)

@@ -4,10 +4,11 @@
 #include "platform/timings.h"
 #include "state/app_entry.h"
 #include "state/category.h"
+#include "state/installed_refresh.h"
 #include "state/kit.h"
 #include "state/kit_import.h"
+#include "state/program_queue.h"
 #include "state/run_record.h"
-#include "winget/installed_info.h"
 #include "winget/winget.h"
 
 #include <QCoroTask>
@@ -32,8 +33,8 @@ class ListFileSaver;
 // Search results: source name → the packages found there, in table order.
 using SearchResults = QHash<QString, QList<WingetPackage>>;
 
-// The one application state: the list, the installed-state results, the queue fields, the
-// in-memory log, the flags and the data files. Everything is touched on the UI thread only.
+// The one application state: the list, the installed-state refresh, the queue, the in-memory
+// log, the flags and the data files. Everything is touched on the UI thread only.
 //
 // Observing: every operation changes the fields first and then emits changed() (several changes
 // may share one emission); screens redraw from the fields and keep no copies. log() emits
@@ -41,8 +42,8 @@ using SearchResults = QHash<QString, QList<WingetPackage>>;
 //
 // Ownership: entries and categories are held by shared_ptr so that their addresses stay stable
 // while the list is edited. The queue holds the same AppEntry objects as `apps` (compared by
-// identity); an entry removed from the list while queued lives on in `queue` until the queue
-// ends. Screens may keep the pointers they are given for as long as they hold them.
+// identity); an entry removed from the list while queued lives on in the queue until the next
+// run. Screens may keep the pointers they are given for as long as they hold them.
 class AppState : public QObject
 {
     Q_OBJECT
@@ -52,33 +53,20 @@ public:
     ~AppState() override;
 
     // ---- Fields, in declaration order. Public: the screens read them directly; only
-    // AppState's operations (and the queue, scan and launcher code that is part of it)
-    // write them.
+    // AppState's operations (and the queue and refresh it holds) write them.
     Winget winget;                               // never replaced
     QList<std::shared_ptr<AppEntry>> apps;       // list order
     QList<std::shared_ptr<Category>> categories; // display order
     // The launch answers by lower-case id and the inventory scan they share (inventoryTask):
     // filled by app_state_launch.cpp, emptied by each good installed-package scan.
     LaunchCache launchCache;
-    QHash<QString, QString> installedNames; // lower-case id → display name, last good scan
-    QList<InstalledPkg> installedPkgs;      // every package of the last good scan
     QStringList logLines; // this run's log, oldest first, at most 3000 after each log()
     bool wingetFound = false;
     bool elevated = false;
     bool initializing = true; // until start-up has located winget (or given up, see init)
-    bool scanning = false;
-    bool queueRunning = false;
-    bool stopRequested = false;
-    int queueTotal = 0;
-    int queueIndex = 0;
-    QList<std::shared_ptr<AppEntry>> queue;
-    std::optional<QDateTime> lastScan; // local time of the last good scan
-    // Why the last installed-package scan failed; none after a good one.
-    std::optional<QString> scanError;
-    QString dataDir; // empty until start-up sets it (once)
+    QString dataDir;          // empty until start-up sets it (once)
     QString listFile;
     QString logFile;
-    QString queueMode = QStringLiteral("install"); // "install" or "uninstall"
     // The last start-up step that failed, as the text logged after "שגיאה בהפעלה: "; none while
     // start-up went well. For the window's error bar.
     std::optional<QString> startupError;
@@ -97,6 +85,8 @@ public:
     // Set before init: when another process holds the list, init stops right there (tolvanectl)
     // instead of going on without saving (the window).
     bool stopWhenListHeld = false;
+    InstalledRefresh installed; // the installed state of the list (installed_refresh.h)
+    ProgramQueue queue;         // installing and removing batches (program_queue.h)
 
     // ---- Start-up.
     // Creates the data folder, sets the three paths and loads the list, then the later steps.
@@ -123,6 +113,12 @@ public:
     QCoro::Task<bool> save();
     // save() for callers that go on without waiting.
     void startSave();
+    // The process is about to end with no event loop left to finish anything (the window was
+    // closed): every run still going is killed with what it started, unfinished export files
+    // are removed, and before this returns the list is on the disk — a save still waiting, and
+    // the progress of a queue cut short. True when a queue was running.
+    bool endSession();
+
     // Folds the built-in catalog into the list (adds missing categories and programs, sorts
     // catalog programs out of "general") and logs the counts. Neither announces nor saves.
     void mergeCatalog();
@@ -162,39 +158,6 @@ public:
     QList<std::shared_ptr<AppEntry>> selectedInstalled() const;
     int installedCount() const;
     QList<InstalledPkg> installedNotInList() const;
-
-    // ---- Installed state (installed_refresh.cpp).
-    // Marks every entry installed or not from one installed-package scan and keeps the scan's
-    // names and packages; then resolveInstalled runs on by itself. A scan that failed (a run
-    // that did not answer, see InstalledInfo::failures) changes nothing but scanError, and is
-    // logged. Does nothing without winget or while a refresh runs. Never throws.
-    QCoro::Task<> refreshInstalled();
-    // Resolves the launch targets of the installed entries one after another, then logs how many
-    // were found. A failed resolution drops the rest of the pass.
-    QCoro::Task<> resolveInstalled();
-    // Completes once no resolveInstalled pass that refreshInstalled started is running (so that
-    // a process without a window can end without leaving a child behind).
-    QCoro::Task<> backgroundWorkDone();
-    // The process is about to end with no event loop left to finish anything (the window was
-    // closed): every run still going is killed with what it started, unfinished export files
-    // are removed, and before this returns the list is on the disk — a save still waiting, and
-    // the progress of a queue cut short. True when a queue was running.
-    bool endSession();
-
-    // ---- Queue (queue_engine.cpp).
-    // Installs (mode "install") or removes ("uninstall") the entries one after another, then
-    // logs the summary, saves and rescans. Does nothing while a queue runs, without winget or
-    // for no entries. Never throws.
-    QCoro::Task<> runQueue(QList<std::shared_ptr<AppEntry>> entries, QString mode);
-    // runQueue with the ticked entries, in list order, and "install".
-    QCoro::Task<> installSelected();
-    // The queue stops after the current program; the running one is not interrupted.
-    void requestStop();
-    // The summary line of the current or last queue ("=== סיום …"), with the number of
-    // programs that need a restart when there are any.
-    QString queueSummary() const;
-    // The programs of the current or last queue whose exit code asks for a restart.
-    int queueRestartCount() const;
 
     // ---- Kits (app_state_kit.cpp).
     // The programs of the selection, in list order, and their categories, in list order (all of
@@ -262,6 +225,9 @@ Q_SIGNALS:
     void logged(const QString &line);
 
 private:
+    friend class InstalledRefresh;
+    friend class ProgramQueue;
+
     void announce() { Q_EMIT changed(); }
     // Takes the list's lock for the life of the process; false (listHolder and savesRefused
     // set) when another process holds it.
@@ -280,9 +246,6 @@ private:
     void noteSaveFailure(const QString &error);
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
-    // Starts resolveInstalled on the next event-loop turn.
-    void startResolveInstalled();
-    QCoro::Task<> runQueueEntry(std::shared_ptr<AppEntry> entry, bool removing);
     // After a queue run: keeps its record in runRecordFile and writes its report beside the
     // log. `versionsBefore` are the entries' versions when the run started.
     void recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
@@ -295,7 +258,6 @@ private:
     std::unique_ptr<QFile> m_logFile;      // open while lines are written to logFile
     QJsonObject m_unknownFileMembers;      // the list file's members this version does not know
     std::unique_ptr<QLockFile> m_listLock; // held from start-up to the end of the process
-    int m_resolvePasses = 0;               // resolveInstalled passes started and not yet ended
 };
 
 // The one AppState of the process, created at first use with the default timings.

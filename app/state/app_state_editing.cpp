@@ -221,7 +221,7 @@ QList<InstalledPkg> AppState::installedNotInList() const
     for (const auto &entry : apps)
         listed.insert(entry->id.toLower());
     QList<InstalledPkg> result;
-    for (const InstalledPkg &package : installedPkgs) {
+    for (const InstalledPkg &package : installed.packages) {
         if (!listed.contains(package.id.toLower()))
             result.append(package);
     }

@@ -155,7 +155,7 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
         }
         if (entry.name == entry.id) {
             const QString lower = entry.id.toLower();
-            QString known = installedNames.value(lower);
+            QString known = installed.names.value(lower);
             if (known.isEmpty())
                 known = catalogName(entry.id);
             if (!known.isEmpty())

@@ -21,8 +21,8 @@ QCoro::Task<LaunchInfo> AppState::resolveLaunchFor(std::shared_ptr<AppEntry> ent
     // The installed name is looked up once the inventory is there: a scan that ended while we
     // waited has the newer name.
     auto installedName = [this](const QString &key) -> std::optional<QString> {
-        const auto found = installedNames.constFind(key);
-        if (found == installedNames.constEnd())
+        const auto found = installed.names.constFind(key);
+        if (found == installed.names.constEnd())
             return std::nullopt;
         return *found;
     };

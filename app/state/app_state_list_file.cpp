@@ -147,7 +147,7 @@ void AppState::startSave()
 
 bool AppState::endSession()
 {
-    const bool queueCutShort = queueRunning;
+    const bool queueCutShort = queue.running;
     killRunningProcesses();
     removeUnfinishedExportFiles();
     if (queueCutShort) {

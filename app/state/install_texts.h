@@ -53,6 +53,9 @@ inline const QString runFailed = u"   שגיאה בהפעלת winget: "_s;
 // followed by the entry's final status text
 inline const QString entryResult = u"   תוצאה: "_s;
 inline const QString stopRequested = u"התבקשה עצירה – התור ייעצר אחרי התוכנה הנוכחית"_s;
+// an install that winget reported done but that the closing rescan did not find: %1 name, %2 id
+inline const QString notOnComputer
+    = u"נכשלה: %1 [%2] – winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s;
 
 // ---- queue: an entry's status text
 inline const QString statusWaiting = u"ממתינה"_s;
@@ -63,6 +66,7 @@ inline const QString statusVerifyingInstall = u"מאמת התקנה..."_s;
 inline const QString statusVerifyingRemoval = u"מאמת הסרה..."_s;
 // followed by the describe text of the exit code
 inline const QString statusVerifiedInstalled = u"מותקנת (אומת ב-winget list) – "_s;
+inline const QString statusNotOnComputer = u"winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s;
 // followed by the exit code in decimal
 inline const QString statusVerifiedRemoved = u"הוסרה (אומת ב-winget list) – קוד "_s;
 

@@ -255,13 +255,13 @@ void HomeShell::refresh()
     m_nav[0]->setHighlighted(apps && !m_selectedCategory);
     m_nav[0]->setBadge(QString::number(m_state.apps.size()));
     m_installed->setHighlighted(apps && m_selectedCategory == kInstalledKey);
-    m_installed->setBusy(m_state.scanning);
+    m_installed->setBusy(m_state.installed.scanning);
     m_installed->setBadge(QString::number(m_state.installedCount()), QColor(0x107C10));
     m_nav[1]->setHighlighted(m_selectedPage == 1);
     m_nav[2]->setHighlighted(m_selectedPage == 2);
-    m_nav[2]->setBadge(m_state.queueRunning
-                           ? std::optional(QString::number(m_state.queueIndex) + u"/"_s
-                                           + QString::number(m_state.queueTotal))
+    m_nav[2]->setBadge(m_state.queue.running
+                           ? std::optional(QString::number(m_state.queue.index) + u"/"_s
+                                           + QString::number(m_state.queue.total))
                            : std::nullopt);
     m_nav[3]->setHighlighted(m_selectedPage == 3);
     refreshTiles();

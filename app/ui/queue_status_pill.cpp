@@ -10,9 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane {
 
-std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, const QString &queueMode)
+std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, QueueMode queueMode)
 {
-    const bool uninstalling = queueMode == u"uninstall";
+    const bool uninstalling = queueMode == QueueMode::uninstall;
     const QColor grey = QColor::fromRgba(0xFF8A8A8A);
     switch (entry.status) {
     case InstallStatus::none:
@@ -50,13 +50,13 @@ QueueStatusPill::QueueStatusPill(QWidget *parent)
     setShown(this, false);
 }
 
-QueueStatusPill::QueueStatusPill(const AppEntry &entry, const QString &queueMode, QWidget *parent)
+QueueStatusPill::QueueStatusPill(const AppEntry &entry, QueueMode queueMode, QWidget *parent)
     : QueueStatusPill(parent)
 {
     setEntry(entry, queueMode);
 }
 
-void QueueStatusPill::setEntry(const AppEntry &entry, const QString &queueMode)
+void QueueStatusPill::setEntry(const AppEntry &entry, QueueMode queueMode)
 {
     const std::optional<QueueStatusLook> look = queueStatusLook(entry, queueMode);
     if (look)

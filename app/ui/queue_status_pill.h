@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/queue_mode.h"
 #include "ui/pill.h"
 
 #include <optional>
@@ -15,9 +16,9 @@ struct QueueStatusLook
     Glyph glyph;
 };
 
-// What the queue status label of an entry shows in the given queue mode ("install" or
-// "uninstall"); none for an entry that is not part of a queue run.
-std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, const QString &queueMode);
+// What the queue status label of an entry shows in the given queue mode; none for an entry that
+// is not part of a queue run.
+std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, QueueMode queueMode);
 
 // The queue status label: a Pill, hidden while the entry is not part of a queue run.
 class QueueStatusPill : public Pill
@@ -26,9 +27,9 @@ class QueueStatusPill : public Pill
 
 public:
     explicit QueueStatusPill(QWidget *parent = nullptr);
-    QueueStatusPill(const AppEntry &entry, const QString &queueMode, QWidget *parent = nullptr);
+    QueueStatusPill(const AppEntry &entry, QueueMode queueMode, QWidget *parent = nullptr);
 
-    void setEntry(const AppEntry &entry, const QString &queueMode);
+    void setEntry(const AppEntry &entry, QueueMode queueMode);
 };
 
 } // namespace tolvane

@@ -24,7 +24,7 @@ void StateObserver::schedule()
         return;
     m_pending = true;
     const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kFrameMs;
-    if (m_state.queueRunning && since < kFrameMs) {
+    if (m_state.queue.running && since < kFrameMs) {
         QTimer::singleShot(int(kFrameMs - since), this, &StateObserver::run);
         return;
     }

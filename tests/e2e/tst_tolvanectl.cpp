@@ -355,6 +355,26 @@ private Q_SLOTS:
         QCOMPARE(simulatedProcessesOf(machine), 0);
     }
 
+    // winget's exit 0 for an install that left nothing on the computer is caught by the closing
+    // rescan: a failure, in the output, the log, the list file and the exit code.
+    void installReportedDoneThatInstalledNothingFails()
+    {
+        SimMachine machine(machineWith({{.id = u"Hollow.App"_s,
+                                         .name = u"Hollow App"_s,
+                                         .install = {{u"installs"_s, false}}}}));
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Hollow.App"_s, u"Hollow App"_s}});
+        const CtlRun run = runCtl({u"install"_s});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(installsOf(machine), QList<QStringList>{installArguments(u"Hollow.App"_s)});
+        QCOMPARE(run.out.last(), u"=== סיום התקנה: 0 הצליחו, 1 נכשלו ==="_s);
+        const QStringList log = messages(logFileLines(dataDir(machine)));
+        QVERIFY(log.contains(
+            u"נכשלה: Hollow App [Hollow.App] – winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s));
+        QVERIFY(listedApps(dataDir(machine))[0].toObject().value(u"selected").toBool());
+        QCOMPARE(simulatedProcessesOf(machine), 0);
+    }
+
     void installByIdAndBadUsage()
     {
         SimMachine machine(machineWith({{.id = u"Success.App"_s, .name = u"Success App"_s}}));

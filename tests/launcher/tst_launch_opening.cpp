@@ -189,7 +189,7 @@ void TestLaunchOpening::openingTwiceScansAndResolvesOnce()
     test::SimMachine machine(test::launcherMachine());
     const QString drive = machine.driveRoot();
     AppState state;
-    state.installedNames.insert(u"7zip.7zip"_s, u"7-Zip 24.08 (x64)"_s);
+    state.installed.names.insert(u"7zip.7zip"_s, u"7-Zip 24.08 (x64)"_s);
     const auto sevenZip = entry(u"7zip.7zip"_s, u"7-Zip"_s, u"winget"_s);
     QVERIFY(!state.launchInfoOf(*sevenZip));
 
@@ -244,7 +244,7 @@ void TestLaunchOpening::installFolderOnlyHasNothingToStart()
 {
     test::SimMachine machine(test::launcherMachine());
     AppState state;
-    state.installedNames.insert(u"acme.tools"_s, u"Acme Tools"_s);
+    state.installed.names.insert(u"acme.tools"_s, u"Acme Tools"_s);
     const auto acme = entry(u"Acme.Tools"_s, u"Acme Tools"_s, u"winget"_s);
     awaitTask(state.openProgram(acme)); // nothing to start: no call, no line
     awaitTask(state.openFileLocation(acme));

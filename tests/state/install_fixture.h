@@ -219,7 +219,7 @@ inline std::unique_ptr<AppState> startedState(Timings timings = shortTimings())
 {
     auto state = std::make_unique<AppState>(timings);
     awaitTask(state->init());
-    awaitTask(state->backgroundWorkDone());
+    awaitTask(state->installed.backgroundWorkDone());
     return state;
 }
 

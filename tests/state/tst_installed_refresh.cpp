@@ -47,8 +47,8 @@ private Q_SLOTS:
         SimMachine machine(machineWith({}));
         AppState state(shortTimings());
         QSignalSpy changed(&state, &AppState::changed);
-        awaitTask(state.refreshInstalled());
-        QVERIFY(!state.scanning);
+        awaitTask(state.installed.refresh());
+        QVERIFY(!state.installed.scanning);
         QCOMPARE(changed.count(), 0);
         QVERIFY(state.logLines.isEmpty());
         QVERIFY(machine.calls().isEmpty());
@@ -72,7 +72,7 @@ private Q_SLOTS:
                                             {u"7zip.7zip"_s, u"7-Zip"_s},
                                             {u"Mozilla.Firefox"_s, u"Firefox"_s}});
         auto state = startedState();
-        QVERIFY(state->lastScan);
+        QVERIFY(state->installed.lastScan);
 
         const auto git = entryWithId(*state, u"Git.Git"_s);
         QCOMPARE(git->installed.value_or(false), true);
@@ -82,8 +82,8 @@ private Q_SLOTS:
         const auto firefox = entryWithId(*state, u"Mozilla.Firefox"_s);
         QCOMPARE(firefox->installed.value_or(true), false);
         QVERIFY(!firefox->installedVersion);
-        QCOMPARE(state->installedPkgs.size(), 3);
-        QCOMPARE(state->installedNames.value(u"other.tool"_s), u"Other Tool"_s);
+        QCOMPARE(state->installed.packages.size(), 3);
+        QCOMPARE(state->installed.names.value(u"other.tool"_s), u"Other Tool"_s);
         QVERIFY(messages(state->logLines).contains(kScanLine + u"3 חבילות מזוהות"_s));
         // Both installed programs of the list were resolved in the background.
         QVERIFY(messages(state->logLines).last().startsWith(kLaunchLine));
@@ -100,8 +100,8 @@ private Q_SLOTS:
             data.insert(u"packages"_s, packages);
             return data;
         }());
-        awaitTask(state->refreshInstalled());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->installed.refresh());
+        awaitTask(state->installed.backgroundWorkDone());
         QCOMPARE(git->installed.value_or(true), false);
         QVERIFY(!git->installedVersion);
         QCOMPARE(state->launchCache.answers().size(), 1);
@@ -140,8 +140,8 @@ private Q_SLOTS:
         const auto git = entryWithId(*state, u"git.git"_s);
         const auto firefox = entryWithId(*state, u"Mozilla.Firefox"_s);
         QVERIFY(git->installed.value_or(false));
-        QVERIFY(!state->scanError);
-        const QDateTime lastScan = *state->lastScan;
+        QVERIFY(!state->installed.scanError);
+        const QDateTime lastScan = *state->installed.lastScan;
 
         QJsonObject data = machine.state();
         QJsonObject winget = data.value(u"winget"_s).toObject();
@@ -151,20 +151,21 @@ private Q_SLOTS:
         auto added = std::make_shared<AppEntry>();
         added->id = u"Added.Meanwhile"_s; // never scanned: unknown
         state->apps.append(added);
-        awaitTask(state->refreshInstalled());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->installed.refresh());
+        awaitTask(state->installed.backgroundWorkDone());
 
         QCOMPARE(git->installed, std::optional<bool>(true));
         QCOMPARE(git->installedVersion, std::optional<QString>(u"2.47.1"_s));
         QCOMPARE(firefox->installed, std::optional<bool>(false));
         QVERIFY(!added->installed);
-        QCOMPARE(*state->lastScan, lastScan);
-        QCOMPARE(state->installedPkgs.size(), 1);
-        QVERIFY(state->scanError);
-        QVERIFY2(state->scanError->contains(named), qPrintable(*state->scanError));
+        QCOMPARE(*state->installed.lastScan, lastScan);
+        QCOMPARE(state->installed.packages.size(), 1);
+        QVERIFY(state->installed.scanError);
+        QVERIFY2(state->installed.scanError->contains(named),
+                 qPrintable(*state->installed.scanError));
         QCOMPARE(countMessages(*state, u"שגיאה בסריקה: "_s), 1);
         QCOMPARE(countMessages(*state, kScanLine), 1); // the first, good scan only
-        QVERIFY(!state->scanning);
+        QVERIFY(!state->installed.scanning);
     }
 
     // A winget that does not answer: the scan ends at its limit, says why in the log and is
@@ -181,8 +182,8 @@ private Q_SLOTS:
         Timings timings = shortTimings();
         timings.installedScanLimit = 700ms;
         auto state = startedState(timings);
-        QVERIFY(!state->scanning);
-        QVERIFY(!state->lastScan);
+        QVERIFY(!state->installed.scanning);
+        QVERIFY(!state->installed.lastScan);
         QVERIFY(entryWithId(*state, u"Git.Git"_s)->installed.value_or(true));
         // Both runs hang; the line names each.
         const QString logged = messages(state->logLines).join(u'\n');
@@ -210,16 +211,17 @@ private Q_SLOTS:
         late->category = u"general"_s;
         QMetaObject::Connection once = connect(state.get(), &AppState::changed, this, [&] {
             QObject::disconnect(once);
-            undeterminedWhileScanning = state->scanning && !state->apps.first()->installed;
+            undeterminedWhileScanning
+                = state->installed.scanning && !state->apps.first()->installed;
             state->apps.append(late);
-            secondWasRefused = state->refreshInstalled().isReady();
+            secondWasRefused = state->installed.refresh().isReady();
         });
-        awaitTask(state->refreshInstalled());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->installed.refresh());
+        awaitTask(state->installed.backgroundWorkDone());
 
         QVERIFY(undeterminedWhileScanning);
         QVERIFY(secondWasRefused);
-        QVERIFY(!state->scanning);
+        QVERIFY(!state->installed.scanning);
         QCOMPARE(late->installed.value_or(false), true);
         QCOMPARE(late->installedVersion.value_or(QString()), u"5"_s);
         QCOMPARE(countMessages(*state, kScanLine), 2); // start-up's and this one

@@ -138,7 +138,7 @@ private Q_SLOTS:
     void wingetProgramsAreNamedAndPlaced()
     {
         AppState &state = freshState();
-        state.installedNames.insert(u"mozilla.firefox"_s, u"Mozilla Firefox (x64 he)"_s);
+        state.installed.names.insert(u"mozilla.firefox"_s, u"Mozilla Firefox (x64 he)"_s);
         Kit kit;
         kit.programs = {program(u"Mozilla.Firefox"_s, u"winget"_s, u"general"_s),
                         program(u"7zip.7zip"_s, u"winget"_s, u"general"_s),

@@ -1,5 +1,6 @@
 // The list editing and reading operations of AppState.
 #include "await_task.h"
+#include "file_bytes.h"
 #include "state/app_state.h"
 #include "state/list_file.h"
 
@@ -15,11 +16,7 @@ using tolvane::test::awaitTask;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
 
 std::shared_ptr<AppEntry> entry(const QString &id, const QString &category,
                                 std::optional<bool> installed = std::nullopt,
@@ -124,11 +121,11 @@ private Q_SLOTS:
     {
         Fixture f;
         const std::shared_ptr<AppEntry> vim = f.state.apps[1];
-        f.state.queue = {vim}; // queued entries outlive their removal from the list
+        f.state.queue.entries = {vim}; // queued entries outlive their removal from the list
         awaitTask(f.state.removeApp(vim.get()));
         QCOMPARE(f.state.apps.size(), 3);
         QVERIFY(!f.state.apps.contains(vim));
-        QCOMPARE(f.state.queue.first()->id, u"Vim.Vim"_s);
+        QCOMPARE(f.state.queue.entries.first()->id, u"Vim.Vim"_s);
         QCOMPARE(f.messages(), QStringList({u"הוסרה מהרשימה: name of Vim.Vim [Vim.Vim]"_s}));
         QCOMPARE(readFile(f.state.listFile), f.currentText());
         QCOMPARE(f.changes.size(), 1);
@@ -294,7 +291,7 @@ private Q_SLOTS:
         const auto pkg = [](const QString &id, const QString &name) {
             return InstalledPkg{id, u"winget"_s, std::nullopt, name};
         };
-        f.state.installedPkgs
+        f.state.installed.packages
             = {pkg(u"GIT.GIT"_s, u"Git"_s), pkg(u"b"_s, u"beta"_s), pkg(u"c"_s, u"Alpha two"_s),
                pkg(u"d"_s, u"alpha"_s),     pkg(u"e"_s, u"Zed"_s),  pkg(u"x.y"_s, u"in list"_s)};
         QStringList names;

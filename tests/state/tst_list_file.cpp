@@ -2,6 +2,7 @@
 // the guarantees of the save (serialised, latest wins, failures keep the old file).
 #include "await_task.h"
 #include "failing_disk.h"
+#include "file_bytes.h"
 #include "state/app_state.h"
 #include "state/catalog.h"
 #include "state/list_file.h"
@@ -24,18 +25,8 @@ using tolvane::test::awaitTask;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using test::readFile;
+using test::writeFile;
 
 QStringList filesIn(const QString &folder, const QString &pattern)
 {

@@ -78,13 +78,13 @@ private Q_SLOTS:
                 successTexts.append(first->statusText);
         });
         const qsizetype logStart = state->logLines.size();
-        awaitTask(state->installSelected());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.installSelected());
+        awaitTask(state->installed.backgroundWorkDone());
 
-        QCOMPARE(state->queueMode, u"install"_s);
-        QCOMPARE(state->queueTotal, 5);
-        QCOMPARE(state->queueIndex, 5);
-        QVERIFY(!state->queueRunning);
+        QCOMPARE(state->queue.mode, QueueMode::install);
+        QCOMPARE(state->queue.total, 5);
+        QCOMPARE(state->queue.index, 5);
+        QVERIFY(!state->queue.running);
 
         struct Expected
         {
@@ -183,20 +183,20 @@ private Q_SLOTS:
         bool secondStart = false;
         connect(state.get(), &AppState::logged, this, [&](const QString &line) {
             if (message(line) == u"מתקין: Program 2 [Program2.App] ממקור winget"_s) {
-                state->requestStop();
+                state->queue.requestStop();
                 // Refused: the running queue keeps its mode and entries.
-                auto refused = state->runQueue({batch.last()}, u"uninstall"_s);
+                auto refused = state->queue.run({batch.last()}, QueueMode::uninstall);
                 secondStart = refused.isReady();
             }
         });
-        awaitTask(state->runQueue(batch, u"install"_s));
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.run(batch, QueueMode::install));
+        awaitTask(state->installed.backgroundWorkDone());
 
         QVERIFY(secondStart);
-        QCOMPARE(state->queueMode, u"install"_s);
-        QVERIFY(state->queue == batch);
-        QCOMPARE(state->queueIndex, 2);
-        QVERIFY(state->stopRequested);
+        QCOMPARE(state->queue.mode, QueueMode::install);
+        QVERIFY(state->queue.entries == batch);
+        QCOMPARE(state->queue.index, 2);
+        QVERIFY(state->queue.stopRequested);
         for (int i = 0; i < 5; ++i) {
             const bool ran = i < 2;
             QCOMPARE(batch[i]->status, ran ? InstallStatus::done : InstallStatus::skipped);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         Timings timings = shortTimings();
         timings.streamedRunLimit = 60s;
         auto state = startedState(timings);
-        auto queue = state->runQueue(state->apps, u"install"_s);
+        auto queueRun = state->queue.run(state->apps, QueueMode::install);
         QTRY_VERIFY(
             messages(state->logLines).contains(u"מתקין: Hang App [Hang.App] ממקור winget"_s));
         QTRY_COMPARE(livingChildProcesses(), 1);
@@ -244,7 +244,7 @@ private Q_SLOTS:
             messages(logFileLines(dataDir))
                 .contains(u"החלון נסגר בזמן שהתור רץ – התוכנה הנוכחית נעצרה, והתור לא ימשיך"_s));
 
-        awaitTask(std::move(queue));
+        awaitTask(std::move(queueRun));
         awaitTask(state->backgroundWorkDone());
         QVERIFY(!state->endSession()); // nothing running any more
     }
@@ -263,8 +263,8 @@ private Q_SLOTS:
         QCOMPARE(entry->installed.value_or(false), true);
 
         bin.remove(u"winget"_s);
-        awaitTask(state->runQueue({entry}, u"uninstall"_s));
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.run({entry}, QueueMode::uninstall));
+        awaitTask(state->installed.backgroundWorkDone());
 
         QCOMPARE(entry->status, InstallStatus::failed);
         QCOMPARE(entry->exitCode.value_or(0), kExitStartFailed);
@@ -296,10 +296,10 @@ private Q_SLOTS:
                                             {u"Stays.App"_s, u"Stays App"_s}});
         auto state = startedState();
         const QList<std::shared_ptr<AppEntry>> batch = state->apps;
-        awaitTask(state->runQueue(batch, u"uninstall"_s));
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.run(batch, QueueMode::uninstall));
+        awaitTask(state->installed.backgroundWorkDone());
 
-        QCOMPARE(state->queueMode, u"uninstall"_s);
+        QCOMPARE(state->queue.mode, QueueMode::uninstall);
         QCOMPARE(batch[0]->status, InstallStatus::done);
         QCOMPARE(batch[0]->statusText, u"הוסרה בהצלחה"_s);
         QCOMPARE(batch[0]->installed.value_or(true), false);
@@ -333,12 +333,12 @@ private Q_SLOTS:
         writeListFile(dataDir,
                       {{u"Restart.App"_s, u"Restart App"_s}, {u"Already.App"_s, u"Already App"_s}});
         auto state = startedState();
-        awaitTask(state->installSelected());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.installSelected());
+        awaitTask(state->installed.backgroundWorkDone());
 
         const QString summary = u"=== סיום התקנה: 2 הצליחו, 0 נכשלו, 1 דורשות הפעלה מחדש ==="_s;
-        QCOMPARE(state->queueSummary(), summary);
-        QCOMPARE(state->queueRestartCount(), 1);
+        QCOMPARE(state->queue.summary(), summary);
+        QCOMPARE(state->queue.restartCount(), 1);
         const QStringList log = messages(state->logLines);
         const qsizetype at = log.indexOf(summary);
         QVERIFY(at > 0);
@@ -367,20 +367,89 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(state->handoverReportPath(*record, u"pdf"_s)));
     }
 
+    // An install that exits 0 and leaves nothing on the computer: the closing rescan catches it
+    // (failed, ticked again, counted and recorded so); a rescan that cannot answer leaves it
+    // unchecked, as done.
+    void reportedSuccessCheckedByTheRescan_data()
+    {
+        QTest::addColumn<bool>("rescanAnswers");
+        QTest::newRow("rescan answers") << true;
+        QTest::newRow("rescan fails") << false;
+    }
+    void reportedSuccessCheckedByTheRescan()
+    {
+        QFETCH(bool, rescanAnswers);
+        SimMachine machine(machineWith({
+            {.id = u"Honest.App"_s, .name = u"Honest App"_s},
+            {.id = u"Hollow.App"_s,
+             .name = u"Hollow App"_s,
+             .install = {{u"installerExitCode"_s, 0}, {u"installs"_s, false}}},
+        }));
+        const QString dataDir = useAppData(machine);
+        writeListFile(dataDir,
+                      {{u"Honest.App"_s, u"Honest App"_s}, {u"Hollow.App"_s, u"Hollow App"_s}});
+        auto state = startedState();
+        if (!rescanAnswers) {
+            QJsonObject data = machine.state();
+            QJsonObject winget = data.value(u"winget"_s).toObject();
+            winget.insert(u"fails"_s, QJsonObject{{u"export"_s, 1}});
+            data.insert(u"winget"_s, winget);
+            machine.setState(data);
+        }
+        const auto honest = entryWithId(*state, u"Honest.App"_s);
+        const auto hollow = entryWithId(*state, u"Hollow.App"_s);
+        awaitTask(state->queue.installSelected());
+        awaitTask(state->installed.backgroundWorkDone());
+
+        QCOMPARE(hollow->exitCode, std::optional<qint64>(0));
+        QCOMPARE(honest->status, InstallStatus::done);
+        QVERIFY(!honest->selected);
+        const QString notOnComputer = u"winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s;
+        const QStringList log = messages(state->logLines);
+        QString error;
+        const std::optional<RunRecord> record = state->loadLastRun(&error);
+        QVERIFY2(record, qPrintable(error));
+        if (rescanAnswers) {
+            QCOMPARE(hollow->status, InstallStatus::failed);
+            QCOMPARE(hollow->statusText, notOnComputer);
+            QVERIFY(hollow->selected);
+            QCOMPARE(hollow->installed, std::optional<bool>(false));
+            QCOMPARE(state->queue.summary(), u"=== סיום התקנה: 1 הצליחו, 1 נכשלו ==="_s);
+            // The failure is logged after the rescan, and the summary after the failure.
+            const qsizetype failure
+                = log.indexOf(u"נכשלה: Hollow App [Hollow.App] – "_s + notOnComputer);
+            QVERIFY(failure > log.indexOf(u"סריקת תוכנות מותקנות: 1 חבילות מזוהות"_s));
+            QVERIFY(log.indexOf(state->queue.summary()) > failure);
+            QCOMPARE(listedApps(dataDir)[1].toObject().value(u"selected").toBool(), true);
+            QCOMPARE(record->rows[1].outcome, RunOutcome::failed);
+            QCOMPARE(record->rows[1].resultText, notOnComputer);
+        } else {
+            QCOMPARE(hollow->status, InstallStatus::done);
+            QCOMPARE(hollow->statusText, u"הותקנה בהצלחה"_s);
+            QVERIFY(!hollow->selected);
+            QVERIFY(state->installed.scanError);
+            QVERIFY(log.contains(u"=== סיום התקנה: 2 הצליחו, 0 נכשלו ==="_s));
+            QVERIFY(!std::any_of(log.cbegin(), log.cend(), [&](const QString &line) {
+                return line.contains(notOnComputer);
+            }));
+            QCOMPARE(record->rows[1].outcome, RunOutcome::done);
+        }
+    }
+
     void refusedWithoutWingetOrEntries()
     {
         AppState state(shortTimings()); // never started: winget not located
         auto entry = std::make_shared<AppEntry>();
         entry->id = u"Any.App"_s;
         QSignalSpy logged(&state, &AppState::logged);
-        awaitTask(state.runQueue({entry}, u"install"_s));
+        awaitTask(state.queue.run({entry}, QueueMode::install));
         QCOMPARE(entry->status, InstallStatus::none);
-        QVERIFY(!state.queueRunning);
+        QVERIFY(!state.queue.running);
         QCOMPARE(logged.count(), 0);
 
         state.wingetFound = true;
-        awaitTask(state.runQueue({}, u"install"_s));
-        QCOMPARE(state.queueTotal, 0);
+        awaitTask(state.queue.run({}, QueueMode::install));
+        QCOMPARE(state.queue.total, 0);
         QCOMPARE(logged.count(), 0);
     }
 };

@@ -2,6 +2,7 @@
 // torn one: many kills, each known to land inside a write (the helper said it had begun and
 // not ended), through the file writer, through AppState::save and through the start-up save.
 #include "await_task.h"
+#include "file_bytes.h"
 #include "save_rounds.h"
 #include "state/app_state.h"
 #include "state/list_file.h"
@@ -22,18 +23,8 @@ constexpr int kKillsInsideAWrite = 40;
 // A kill lands before, inside or after a write; the attempts bound the whole test.
 constexpr int kAttempts = 10 * kKillsInsideAWrite;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test::readFile;
+using test::writeFile;
 
 // Starts the helper, waits until it begins its first write, kills it a random moment later.
 // The round whose write the kill landed in, or none when it landed between writes (or after the

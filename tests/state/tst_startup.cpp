@@ -1,5 +1,6 @@
 // Start-up: the command line, the activity log and init's steps.
 #include "await_task.h"
+#include "file_bytes.h"
 #include "platform/paths.h"
 #include "state/app_state.h"
 #include "state/command_line.h"
@@ -17,11 +18,7 @@ using tolvane::test::awaitTask;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::readFile;
 
 // Sets or unsets APPDATA for one test and puts the old value back.
 class AppDataVariable

@@ -26,9 +26,9 @@
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QMimeData>
 #include <QTest>
 #include <QTextStream>
 
@@ -158,16 +158,16 @@ void renderProgramsPage(AppState &state, const QString &theme)
         save(*app, u"dialog-add-by-id-"_s + theme);
     }
     {
-        state.queueRunning = true;
-        state.queueIndex = 1;
-        state.queueTotal = 3;
+        state.queue.running = true;
+        state.queue.index = 1;
+        state.queue.total = 3;
         auto app = window(state, 0);
         save(*app, u"programs-queue-running-"_s + theme);
-        state.stopRequested = true;
+        state.queue.stopRequested = true;
         Q_EMIT state.changed();
         save(*app, u"programs-queue-stop-requested-"_s + theme);
-        state.queueRunning = false;
-        state.stopRequested = false;
+        state.queue.running = false;
+        state.queue.stopRequested = false;
     }
 }
 
@@ -232,20 +232,20 @@ void renderTheme(AppState &state, test::SimMachine &machine, const QString &them
     }
     {
         state.initializing = true;
-        state.scanning = true;
+        state.installed.scanning = true;
         auto app = window(state, 2);
         save(*app, u"state-locating-scanning-"_s + theme);
         state.initializing = false;
-        state.scanning = false;
+        state.installed.scanning = false;
     }
     {
-        state.queueRunning = true;
-        state.queueIndex = 1;
-        state.queueTotal = 3;
+        state.queue.running = true;
+        state.queue.index = 1;
+        state.queue.total = 3;
         state.startupError = u"the data folder cannot be created: C:\\Users\\x\\AppData"_s;
         auto app = window(state, 3);
         save(*app, u"state-queue-running-startup-error-"_s + theme);
-        state.queueRunning = false;
+        state.queue.running = false;
         state.startupError.reset();
     }
     renderSearchAndQueue(state, machine, theme, save);
@@ -277,8 +277,8 @@ int main(int argc, char *argv[])
     state.elevated = true;
     state.initializing = false;
     state.log(u"winget נמצא: "_s + state.winget.path().value_or(QString()));
-    test::awaitTask(state.refreshInstalled());
-    test::awaitTask(state.backgroundWorkDone());
+    test::awaitTask(state.installed.refresh());
+    test::awaitTask(state.installed.backgroundWorkDone());
 
     applyTheme(app, ThemeMode::Light);
     renderTheme(state, machine, u"light"_s);

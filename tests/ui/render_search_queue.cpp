@@ -73,39 +73,39 @@ struct Shown
 };
 
 // Puts the listed programs into the queue as a run would leave them.
-void setQueue(AppState &state, const QList<Shown> &shown, const QString &mode, bool running,
-              int index, bool stopRequested)
+void setQueue(AppState &state, const QList<Shown> &shown, QueueMode mode, bool running, int index,
+              bool stopRequested)
 {
-    state.queue.clear();
+    state.queue.entries.clear();
     for (const Shown &one : shown) {
         auto entry = entryOf(state, one.id);
         entry->status = one.status;
         entry->statusText = one.statusText;
         entry->exitCode = one.exitCode;
         entry->progress = one.progress;
-        state.queue.append(entry);
+        state.queue.entries.append(entry);
     }
-    state.queueMode = mode;
-    state.queueRunning = running;
-    state.queueTotal = int(shown.size());
-    state.queueIndex = index;
-    state.stopRequested = stopRequested;
+    state.queue.mode = mode;
+    state.queue.running = running;
+    state.queue.total = int(shown.size());
+    state.queue.index = index;
+    state.queue.stopRequested = stopRequested;
 }
 
 void clearQueue(AppState &state)
 {
-    for (const auto &entry : std::as_const(state.queue)) {
+    for (const auto &entry : std::as_const(state.queue.entries)) {
         entry->status = InstallStatus::none;
         entry->statusText.clear();
         entry->exitCode.reset();
         entry->progress.reset();
     }
-    state.queue.clear();
-    state.queueMode = u"install"_s;
-    state.queueRunning = false;
-    state.queueTotal = 0;
-    state.queueIndex = 0;
-    state.stopRequested = false;
+    state.queue.entries.clear();
+    state.queue.mode = QueueMode::install;
+    state.queue.running = false;
+    state.queue.total = 0;
+    state.queue.index = 0;
+    state.queue.stopRequested = false;
 }
 
 } // namespace
@@ -153,7 +153,7 @@ void renderSearchAndQueue(AppState &state, test::SimMachine &machine, const QStr
               std::nullopt},
              {u"GIMP.GIMP.3"_s, InstallStatus::waiting, u"ממתינה"_s, std::nullopt, std::nullopt},
              {u"Rufus.Rufus"_s, InstallStatus::waiting, u"ממתינה"_s, std::nullopt, std::nullopt}},
-            u"install"_s, true, 1, false);
+            QueueMode::install, true, 1, false);
         auto app = openWindow(state, 2);
         save(*app, u"queue-running-"_s + theme);
     }
@@ -164,7 +164,7 @@ void renderSearchAndQueue(AppState &state, test::SimMachine &machine, const QStr
                    u"מריץ את מסיר ההתקנה השקט..."_s, std::nullopt, std::nullopt},
                   {u"Spotify.Spotify"_s, InstallStatus::waiting, u"ממתינה"_s, std::nullopt,
                    std::nullopt}},
-                 u"uninstall"_s, true, 1, true);
+                 QueueMode::uninstall, true, 1, true);
         auto app = openWindow(state, 2);
         save(*app, u"queue-removing-stop-requested-"_s + theme);
     }
@@ -180,7 +180,7 @@ void renderSearchAndQueue(AppState &state, test::SimMachine &machine, const QStr
                    std::nullopt},
                   {u"Rufus.Rufus"_s, InstallStatus::skipped, u"דולגה (נעצר)"_s, std::nullopt,
                    std::nullopt}},
-                 u"install"_s, false, 3, true);
+                 QueueMode::install, false, 3, true);
         auto app = openWindow(state, 2);
         save(*app, u"queue-finished-failures-skips-"_s + theme);
     }

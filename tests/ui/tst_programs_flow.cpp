@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(bar->selectionText()->text(), u"נבחרו 3 תוכנות"_s);
         QCOMPARE(bar->removeButton()->text(), u"הסר נבחרות (1)"_s);
 
-        const std::optional<QDateTime> scanBefore = state.lastScan;
+        const std::optional<QDateTime> scanBefore = state.installed.lastScan;
         QTest::mouseClick(bar->installButton(), Qt::LeftButton);
         QueueConfirmation *confirm = openConfirmation(shell);
         QVERIFY(confirm);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
 
         // The run: the bar's progress line and stop button, the rows' live status pills.
-        QVERIFY(QTest::qWaitFor([&] { return state.queueRunning; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.queue.running; }, 5000));
         test::UiFixture::settle();
         QVERIFY(bar->isRunningForm());
         QVERIFY(!bar->stopButton()->isHidden());
@@ -127,10 +127,11 @@ private Q_SLOTS:
             },
             20000));
         // The queue ends, saves and scans again.
-        QVERIFY(QTest::qWaitFor([&] { return !state.queueRunning; }, 30000));
-        QVERIFY(QTest::qWaitFor([&] { return state.lastScan != scanBefore && !state.scanning; },
-                                30000));
-        test::awaitTask(state.backgroundWorkDone());
+        QVERIFY(QTest::qWaitFor([&] { return !state.queue.running; }, 30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return state.installed.lastScan != scanBefore && !state.installed.scanning; },
+            30000));
+        test::awaitTask(state.installed.backgroundWorkDone());
         test::UiFixture::settle();
         for (const QString &text : seen)
             QVERIFY2(text.startsWith(u"מתקין "_s) && text.endsWith(u" מתוך 3..."_s),
@@ -163,18 +164,21 @@ private Q_SLOTS:
         QVERIFY(operaRow->openProgramButton()->toolTip() != u"מאתר את קובץ ההפעלה..."_s);
 
         // Remove Opera through its row.
-        const std::optional<QDateTime> scanBeforeRemoval = state.lastScan;
+        const std::optional<QDateTime> scanBeforeRemoval = state.installed.lastScan;
         QTest::mouseClick(operaRow->uninstallButton(), Qt::LeftButton);
         confirm = openConfirmation(shell);
         QVERIFY(confirm);
         QCOMPARE(confirm->title(), u"להסיר את Opera מהמחשב?"_s);
         QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return state.queueRunning; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return state.queue.running; }, 5000));
         test::UiFixture::settle();
         QCOMPARE(bar->progressText()->text(), u"מסיר 1 מתוך 1..."_s);
         QVERIFY(QTest::qWaitFor(
-            [&] { return state.lastScan != scanBeforeRemoval && !state.scanning; }, 30000));
-        test::awaitTask(state.backgroundWorkDone());
+            [&] {
+                return state.installed.lastScan != scanBeforeRemoval && !state.installed.scanning;
+            },
+            30000));
+        test::awaitTask(state.installed.backgroundWorkDone());
         test::UiFixture::settle();
         QCOMPARE(opera->installed, false);
         QCOMPARE(page->rowFor(opera.get())->installedLabel()->text(), u"לא מותקנת"_s);

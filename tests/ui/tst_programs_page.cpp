@@ -178,7 +178,7 @@ private Q_SLOTS:
         QFETCH(bool, installedTools);
         test::UiFixture fixture;
         markInstalled(fixture);
-        fixture.state.installedPkgs
+        fixture.state.installed.packages
             = {InstalledPkg{u"Other.Tool"_s, u"winget"_s, u"3.1"_s, u"Other Tool"_s},
                InstalledPkg{u"git.git"_s, u"winget"_s, u"2.47.1"_s, u"Git"_s}};
         PageHost host(fixture.state, key.isNull() ? std::nullopt : std::optional(key));
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         test::UiFixture fixture;
         fixture.state.wingetFound = wingetFound;
-        fixture.state.scanning = scanning;
+        fixture.state.installed.scanning = scanning;
         PageHost host(fixture.state, std::nullopt);
         QCOMPARE(host.page->scanButton()->isEnabled(), enabled);
         QCOMPARE(host.page->scanText(), text);
@@ -336,11 +336,11 @@ private Q_SLOTS:
     {
         test::UiFixture fixture;
         AppState &state = fixture.state;
-        state.scanning = true;
+        state.installed.scanning = true;
         PageHost host(state, HomeShell::kInstalledKey);
         AppsPage &page = *host.page;
         QCOMPARE(page.emptyText(), u"סורק..."_s);
-        state.scanning = false;
+        state.installed.scanning = false;
         Q_EMIT state.changed();
         test::UiFixture::settle();
         QCOMPARE(page.emptyText(), u"אין תוכנות מותקנות להצגה"_s);
@@ -349,8 +349,8 @@ private Q_SLOTS:
         QCOMPARE(others->emptyText(), u"לחץ \"סרוק מה מותקן\""_s);
 
         markInstalled(fixture);
-        state.lastScan = QDateTime::currentDateTime();
-        state.installedPkgs
+        state.installed.lastScan = QDateTime::currentDateTime();
+        state.installed.packages
             = {InstalledPkg{u"Zed.Tool"_s, u"msstore"_s, u"10.2.3.4.5.6.7.8"_s, u"ñandú tool"_s},
                InstalledPkg{u"Other.App"_s, u"winget"_s, std::nullopt, u"Other"_s}};
         Q_EMIT state.changed();
@@ -645,7 +645,7 @@ private Q_SLOTS:
         test::UiFixture fixture;
         AppState &state = fixture.state;
         state.wingetFound = true;
-        state.queueRunning = running;
+        state.queue.running = running;
         const auto entry = state.apps.first();
         entry->installed = installed;
         QWidget window;
@@ -803,31 +803,32 @@ private Q_SLOTS:
 
     void runningBar_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QueueMode>("mode");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("total");
         QTest::addColumn<bool>("stopRequested");
         QTest::addColumn<QString>("text");
         QTest::newRow("installing the first")
-            << u"install"_s << 0 << 3 << false << u"מתקין 1 מתוך 3..."_s;
+            << QueueMode::install << 0 << 3 << false << u"מתקין 1 מתוך 3..."_s;
         QTest::newRow("removing the second, stop asked")
-            << u"uninstall"_s << 1 << 2 << true << u"מסיר 2 מתוך 2..."_s;
-        QTest::newRow("no total") << u"install"_s << 0 << 0 << false << u"מתקין 1 מתוך 0..."_s;
+            << QueueMode::uninstall << 1 << 2 << true << u"מסיר 2 מתוך 2..."_s;
+        QTest::newRow("no total") << QueueMode::install << 0 << 0 << false
+                                  << u"מתקין 1 מתוך 0..."_s;
     }
     void runningBar()
     {
-        QFETCH(QString, mode);
+        QFETCH(QueueMode, mode);
         QFETCH(int, index);
         QFETCH(int, total);
         QFETCH(bool, stopRequested);
         QFETCH(QString, text);
         test::UiFixture fixture;
         AppState &state = fixture.state;
-        state.queueRunning = true;
-        state.queueMode = mode;
-        state.queueIndex = index;
-        state.queueTotal = total;
-        state.stopRequested = stopRequested;
+        state.queue.running = true;
+        state.queue.mode = mode;
+        state.queue.index = index;
+        state.queue.total = total;
+        state.queue.stopRequested = stopRequested;
         PageHost host(state, std::nullopt);
         InstallBar *bar = host.page->installBar();
         QVERIFY(bar->isRunningForm());
@@ -837,7 +838,7 @@ private Q_SLOTS:
         QCOMPARE(bar->stopButton()->isEnabled(), !stopRequested);
         if (!stopRequested) {
             QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
-            QVERIFY(state.stopRequested);
+            QVERIFY(state.queue.stopRequested);
             test::UiFixture::settle();
             QVERIFY(!bar->stopButton()->isEnabled());
         }
@@ -881,7 +882,7 @@ private Q_SLOTS:
         // Cancelling, Escape or a click outside starts nothing.
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         test::UiFixture::settle();
-        QVERIFY(!fixture.state.queueRunning);
+        QVERIFY(!fixture.state.queue.running);
         QVERIFY(fixture.state.logLines.isEmpty());
     }
 
@@ -944,7 +945,7 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(dialog->isFinished());
         test::UiFixture::settle();
-        QVERIFY(!fixture.state.queueRunning);
+        QVERIFY(!fixture.state.queue.running);
         QCOMPARE(confirmUninstall(host.page, fixture.state, {}), nullptr);
     }
 

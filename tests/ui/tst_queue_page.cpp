@@ -27,21 +27,21 @@ using namespace tolvane;
 namespace {
 
 // A queue of `count` programs added to the fixture's list, all waiting.
-void startQueue(test::UiFixture &fixture, int count, const QString &mode = u"install"_s)
+void startQueue(test::UiFixture &fixture, int count, QueueMode mode = QueueMode::install)
 {
     AppState &state = fixture.state;
-    state.queue.clear();
+    state.queue.entries.clear();
     for (int i = 0; i < count; ++i) {
         fixture.addApp(u"Vendor.P%1"_s.arg(i), u"Program %1"_s.arg(i), u"general");
         state.apps.last()->status = InstallStatus::waiting;
         state.apps.last()->statusText = u"ממתינה"_s;
-        state.queue.append(state.apps.last());
+        state.queue.entries.append(state.apps.last());
     }
-    state.queueMode = mode;
-    state.queueRunning = true;
-    state.queueTotal = count;
-    state.queueIndex = 0;
-    state.stopRequested = false;
+    state.queue.mode = mode;
+    state.queue.running = true;
+    state.queue.total = count;
+    state.queue.index = 0;
+    state.queue.stopRequested = false;
 }
 
 // Shown, so that the list builds the cards in view.
@@ -81,7 +81,7 @@ private Q_SLOTS:
     // The header and the overall bar in the forms of a run of five.
     void header_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QueueMode>("mode");
         QTest::addColumn<bool>("running");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("stopRequested");
@@ -90,23 +90,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("overall");
         QTest::addColumn<double>("fraction");
         QTest::addColumn<bool>("stopEnabled");
-        QTest::newRow("installing, first") << u"install"_s << true << 0 << false << u"תור התקנה"_s
-                                           << u"מתקין 1 מתוך 5"_s << u"0/5"_s << 0.0 << true;
-        QTest::newRow("removing, second") << u"uninstall"_s << true << 1 << false << u"תור הסרה"_s
-                                          << u"מסיר 2 מתוך 5"_s << u"1/5"_s << 0.2 << true;
-        QTest::newRow("stop requested") << u"install"_s << true << 1 << true << u"תור התקנה"_s
+        QTest::newRow("installing, first")
+            << QueueMode::install << true << 0 << false << u"תור התקנה"_s << u"מתקין 1 מתוך 5"_s
+            << u"0/5"_s << 0.0 << true;
+        QTest::newRow("removing, second")
+            << QueueMode::uninstall << true << 1 << false << u"תור הסרה"_s << u"מסיר 2 מתוך 5"_s
+            << u"1/5"_s << 0.2 << true;
+        QTest::newRow("stop requested") << QueueMode::install << true << 1 << true << u"תור התקנה"_s
                                         << u"מתקין 2 מתוך 5"_s << u"1/5"_s << 0.2 << false;
         // Statuses below: two done, one failed, two skipped.
         QTest::newRow("ended after a stop")
-            << u"install"_s << false << 3 << true << u"תור התקנה"_s
+            << QueueMode::install << false << 3 << true << u"תור התקנה"_s
             << u"הסתיים: 2 הצליחו, 1 נכשלו"_s << u"3/5"_s << 0.6 << false;
-        QTest::newRow("other mode text installs")
-            << u"repair"_s << false << 5 << false << u"תור התקנה"_s
+        QTest::newRow("ended, all run")
+            << QueueMode::install << false << 5 << false << u"תור התקנה"_s
             << u"הסתיים: 2 הצליחו, 1 נכשלו"_s << u"5/5"_s << 1.0 << true;
     }
     void header()
     {
-        QFETCH(QString, mode);
+        QFETCH(QueueMode, mode);
         QFETCH(bool, running);
         QFETCH(int, index);
         QFETCH(bool, stopRequested);
@@ -122,10 +124,10 @@ private Q_SLOTS:
             = {InstallStatus::done, InstallStatus::failed, InstallStatus::done,
                InstallStatus::skipped, InstallStatus::skipped};
         for (int i = 0; i < 5; ++i)
-            state.queue[i]->status = statuses[i];
-        state.queueRunning = running;
-        state.queueIndex = index;
-        state.stopRequested = stopRequested;
+            state.queue.entries[i]->status = statuses[i];
+        state.queue.running = running;
+        state.queue.index = index;
+        state.queue.stopRequested = stopRequested;
         QueuePage page(state);
         show(page);
         QCOMPARE(page.header()->titleLabel()->text(), title);
@@ -143,7 +145,7 @@ private Q_SLOTS:
     {
         test::UiFixture fixture;
         startQueue(fixture, 1);
-        fixture.state.queueTotal = 0;
+        fixture.state.queue.total = 0;
         QueuePage page(fixture.state);
         QCOMPARE(page.overallBar()->fraction(), std::optional(0.0));
         QCOMPARE(page.overallText()->text(), u"0/0"_s);
@@ -152,7 +154,7 @@ private Q_SLOTS:
     // One card per status: icon, pill, exit code and the running program's own bar.
     void card_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QueueMode>("mode");
         QTest::addColumn<int>("status");
         QTest::addColumn<std::optional<double>>("progress");
         QTest::addColumn<std::optional<qint64>>("exitCode");
@@ -162,32 +164,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("bar"); // -1 none, 0 indeterminate, 1 determinate
         const std::optional<double> none;
         const std::optional<qint64> noCode;
-        QTest::newRow("waiting") << u"install"_s << int(InstallStatus::waiting) << none << noCode
-                                 << 0xE917 << u"ממתינה"_s << QString() << -1;
+        QTest::newRow("waiting") << QueueMode::install << int(InstallStatus::waiting) << none
+                                 << noCode << 0xE917 << u"ממתינה"_s << QString() << -1;
         QTest::newRow("removing at 40%")
-            << u"uninstall"_s << int(InstallStatus::installing) << std::optional(0.4) << noCode << 0
-            << u"מסירה 40%"_s << QString() << 1;
+            << QueueMode::uninstall << int(InstallStatus::installing) << std::optional(0.4)
+            << noCode << 0 << u"מסירה 40%"_s << QString() << 1;
         QTest::newRow("installing, no progress")
-            << u"install"_s << int(InstallStatus::installing) << none << noCode << 0 << u"מתקינה"_s
-            << QString() << 0;
-        QTest::newRow("done") << u"install"_s << int(InstallStatus::done) << std::optional(1.0)
-                              << std::optional<qint64>(0) << 0xEC61 << u"הושלמה"_s
-                              << u"קוד יציאה: 0"_s << -1;
-        QTest::newRow("removed") << u"uninstall"_s << int(InstallStatus::done) << std::optional(1.0)
-                                 << std::optional<qint64>(0) << 0xEC61 << u"הוסרה"_s
-                                 << u"קוד יציאה: 0"_s << -1;
-        QTest::newRow("failed") << u"install"_s << int(InstallStatus::failed) << std::optional(1.0)
-                                << std::optional<qint64>(2316632070) << 0xEB90
+            << QueueMode::install << int(InstallStatus::installing) << none << noCode << 0
+            << u"מתקינה"_s << QString() << 0;
+        QTest::newRow("done") << QueueMode::install << int(InstallStatus::done)
+                              << std::optional(1.0) << std::optional<qint64>(0) << 0xEC61
+                              << u"הושלמה"_s << u"קוד יציאה: 0"_s << -1;
+        QTest::newRow("removed") << QueueMode::uninstall << int(InstallStatus::done)
+                                 << std::optional(1.0) << std::optional<qint64>(0) << 0xEC61
+                                 << u"הוסרה"_s << u"קוד יציאה: 0"_s << -1;
+        QTest::newRow("failed") << QueueMode::install << int(InstallStatus::failed)
+                                << std::optional(1.0) << std::optional<qint64>(2316632070) << 0xEB90
                                 << u"נכשלה (2316632070)"_s << u"קוד יציאה: 2316632070"_s << -1;
         QTest::newRow("failed to start")
-            << u"install"_s << int(InstallStatus::failed) << std::optional(1.0)
+            << QueueMode::install << int(InstallStatus::failed) << std::optional(1.0)
             << std::optional<qint64>(-1) << 0xEB90 << u"נכשלה (-1)"_s << u"קוד יציאה: -1"_s << -1;
-        QTest::newRow("skipped") << u"install"_s << int(InstallStatus::skipped) << none << noCode
-                                 << 0xECE4 << u"דולגה"_s << QString() << -1;
+        QTest::newRow("skipped") << QueueMode::install << int(InstallStatus::skipped) << none
+                                 << noCode << 0xECE4 << u"דולגה"_s << QString() << -1;
     }
     void card()
     {
-        QFETCH(QString, mode);
+        QFETCH(QueueMode, mode);
         QFETCH(int, status);
         QFETCH(std::optional<double>, progress);
         QFETCH(std::optional<qint64>, exitCode);
@@ -197,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, bar);
         test::UiFixture fixture;
         startQueue(fixture, 1, mode);
-        AppEntry &entry = *fixture.state.queue.first();
+        AppEntry &entry = *fixture.state.queue.entries.first();
         entry.status = InstallStatus(status);
         entry.progress = progress;
         entry.exitCode = exitCode;
@@ -234,8 +236,8 @@ private Q_SLOTS:
     {
         test::UiFixture fixture;
         startQueue(fixture, 2);
-        fixture.state.queue[0]->name = u"וואטסאפ"_s;
-        fixture.state.queue[1]->statusText = QString(89, u'x') + u'…';
+        fixture.state.queue.entries[0]->name = u"וואטסאפ"_s;
+        fixture.state.queue.entries[1]->statusText = QString(89, u'x') + u'…';
         QueuePage page(fixture.state);
         page.resize(700, 500);
         page.show();
@@ -260,16 +262,16 @@ private Q_SLOTS:
         page.show();
         QVERIFY(page.stopButton()->isEnabled());
         QTest::mouseClick(page.stopButton(), Qt::LeftButton);
-        QVERIFY(state.stopRequested);
+        QVERIFY(state.queue.stopRequested);
         test::UiFixture::settle();
         QVERIFY(!page.stopButton()->isEnabled());
 
         QueuePage other(state);
         QVERIFY(!other.stopButton()->isEnabled());
-        state.stopRequested = false; // a new run
+        state.queue.stopRequested = false; // a new run
         announce(fixture);
         QVERIFY(page.stopButton()->isEnabled());
-        state.requestStop(); // as the install bar does
+        state.queue.requestStop(); // as the install bar does
         test::UiFixture::settle();
         QVERIFY(!page.stopButton()->isEnabled());
     }
@@ -297,7 +299,7 @@ private Q_SLOTS:
 
         // A program in view runs.
         const int index = page.cardList()->indexOf(first) + 1;
-        AppEntry &running = *state.queue[index];
+        AppEntry &running = *state.queue.entries[index];
         running.status = InstallStatus::installing;
         for (int line = 0; line < 50; ++line) {
             running.statusText = u"line %1"_s.arg(line);
@@ -337,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(page.cards().size() < 20);
         QCOMPARE(page.cards().first()->name(), u"Program 0"_s);
 
-        AppEntry &running = *state.queue[197];
+        AppEntry &running = *state.queue.entries[197];
         running.status = InstallStatus::installing;
         running.progress = 0.5;
         running.statusText = u"half way"_s;

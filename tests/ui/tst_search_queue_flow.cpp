@@ -136,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(card->package().id, u"Brave.Brave"_s);
         // The catalog has Brave; the user removes it from the list, and the card offers to add it.
         QVERIFY(card->showsInList());
-        QVERIFY(waitFor([&] { return !state.scanning && entryOf(state, u"Brave.Brave"_s); }));
+        QVERIFY(
+            waitFor([&] { return !state.installed.scanning && entryOf(state, u"Brave.Brave"_s); }));
         test::awaitTask(state.removeApp(entryOf(state, u"Brave.Brave"_s).get()));
         QVERIFY(waitFor([&] { return !card->showsInList(); }));
 
@@ -155,11 +156,11 @@ private Q_SLOTS:
         QCOMPARE(state.selectedCount(), 1);
 
         // Install the ticked program and follow it on the queue page.
-        QVERIFY(waitFor([&] { return !state.scanning; }));
+        QVERIFY(waitFor([&] { return !state.installed.scanning; }));
         window.shell()->selectPage(2);
         QueuePage *queue = queuePage(window);
         QVERIFY(queue);
-        state.installSelected();
+        state.queue.installSelected();
         bool ring = false, percent = false, bar = false;
         QSet<QString> lines;
         QVERIFY(waitFor([&] {
@@ -171,13 +172,14 @@ private Q_SLOTS:
                 bar = bar || (shown->showsBar() && shown->barFraction().has_value());
                 lines.insert(shown->statusText());
             }
-            return !state.queueRunning && !queue->cards().isEmpty();
+            return !state.queue.running && !queue->cards().isEmpty();
         }));
         QVERIFY(ring);
         QVERIFY(percent);
         QVERIFY(bar);
         QVERIFY2(lines.size() > 3, qPrintable(QStringList(lines.values()).join(u" | "_s)));
-        // While a queue runs the page redraws at most once a frame: wait for the drawing of its end.
+        // While a queue runs the page redraws at most once a frame: wait for the drawing of its
+        // end.
         QueueCard *done = queue->cards().first();
         QVERIFY(waitFor([&] {
             return done->shownGlyph() == std::optional<Glyph>(0xEC61)
@@ -190,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(queue->overallText()->text(), u"1/1"_s);
 
         // A run of five, stopped while the second runs.
-        QVERIFY(waitFor([&] { return !state.scanning; }));
+        QVERIFY(waitFor([&] { return !state.installed.scanning; }));
         QList<std::shared_ptr<AppEntry>> five;
         for (const QString &id :
              {u"Opera.Opera"_s, u"Audacity.Audacity"_s, u"Telegram.TelegramDesktop"_s,
@@ -198,7 +200,7 @@ private Q_SLOTS:
             five.append(entryOf(state, id));
             QVERIFY2(five.last(), qPrintable(id));
         }
-        state.runQueue(five, u"install"_s);
+        state.queue.run(five, QueueMode::install);
         QVERIFY(waitFor([&] { return five[1]->status == InstallStatus::installing; }));
         QVERIFY(
             waitFor([&] { return queue->header()->subtitleLabel()->text() == u"מתקין 2 מתוך 5"; }));
@@ -206,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(queue->stopButton()->isEnabled());
         QTest::mouseClick(queue->stopButton(), Qt::LeftButton);
         QVERIFY(waitFor([&] { return !queue->stopButton()->isEnabled(); }));
-        QVERIFY(waitFor([&] { return !state.queueRunning; }));
+        QVERIFY(waitFor([&] { return !state.queue.running; }));
         QVERIFY(waitFor([&] {
             return queue->header()->subtitleLabel()->text() == u"הסתיים: 2 הצליחו, 0 נכשלו";
         }));
@@ -221,9 +223,9 @@ private Q_SLOTS:
         }
         QVERIFY(!queue->stopButton()->isVisibleTo(queue));
 
-        test::awaitTask(state.backgroundWorkDone());
-        QVERIFY(waitFor([&] { return !state.scanning; }));
-        test::awaitTask(state.backgroundWorkDone());
+        test::awaitTask(state.installed.backgroundWorkDone());
+        QVERIFY(waitFor([&] { return !state.installed.scanning; }));
+        test::awaitTask(state.installed.backgroundWorkDone());
     }
 };
 

@@ -77,7 +77,7 @@ private Q_SLOTS:
         int seenIndex = -1;
         new StateObserver(state, &screen, [&] {
             ++refreshes;
-            seenIndex = state.queueIndex;
+            seenIndex = state.queue.index;
         });
         for (int turn = 0; turn < 5; ++turn) {
             Q_EMIT state.changed();
@@ -87,18 +87,18 @@ private Q_SLOTS:
         QCOMPARE(refreshes, 5);
 
         refreshes = 0;
-        state.queueRunning = true;
+        state.queue.running = true;
         QElapsedTimer wall;
         wall.start();
         while (wall.elapsed() < 160) {
-            ++state.queueIndex;
+            ++state.queue.index;
             Q_EMIT state.changed();
             QTest::qWait(1);
         }
         QTest::qWait(40);
         QVERIFY2(refreshes >= 3 && refreshes <= 160 / 16 + 2,
                  qPrintable(QString::number(refreshes)));
-        QCOMPARE(seenIndex, state.queueIndex);
+        QCOMPARE(seenIndex, state.queue.index);
     }
 
     void avatarColourAndLetter_data()
@@ -345,14 +345,14 @@ private Q_SLOTS:
     void queueStatus_data()
     {
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QueueMode>("mode");
         QTest::addColumn<double>("progress"); // negative: none
         QTest::addColumn<qint64>("exitCode");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRgb>("colour");
         QTest::addColumn<int>("glyph");
-        const QString install = u"install"_s;
-        const QString uninstall = u"uninstall"_s;
+        const QueueMode install = QueueMode::install;
+        const QueueMode uninstall = QueueMode::uninstall;
         QTest::newRow("waiting") << int(InstallStatus::waiting) << install << -1.0 << qint64(0)
                                  << u"ממתינה"_s << QRgb(0xFF8A8A8A) << 0xE917;
         QTest::newRow("installing, no progress")
@@ -375,7 +375,7 @@ private Q_SLOTS:
     void queueStatus()
     {
         QFETCH(int, status);
-        QFETCH(QString, mode);
+        QFETCH(QueueMode, mode);
         QFETCH(double, progress);
         QFETCH(qint64, exitCode);
         QFETCH(QString, text);
@@ -398,14 +398,14 @@ private Q_SLOTS:
     void queueStatusPillDrawsNothingOutsideAQueue()
     {
         AppEntry entry;
-        QVERIFY(!queueStatusLook(entry, u"install"_s));
+        QVERIFY(!queueStatusLook(entry, QueueMode::install));
         QWidget holder;
         auto *pill = new QueueStatusPill(&holder);
         entry.status = InstallStatus::waiting;
-        pill->setEntry(entry, u"install"_s);
+        pill->setEntry(entry, QueueMode::install);
         QVERIFY(!pill->isHidden());
         entry.status = InstallStatus::none;
-        pill->setEntry(entry, u"install"_s);
+        pill->setEntry(entry, QueueMode::install);
         QVERIFY(pill->isHidden());
     }
 

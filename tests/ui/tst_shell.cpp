@@ -188,23 +188,23 @@ private Q_SLOTS:
 
         state.apps[0]->installed = true;
         state.apps[2]->installed = true;
-        state.queueRunning = true;
-        state.queueTotal = 3;
-        state.queueIndex = 0;
+        state.queue.running = true;
+        state.queue.total = 3;
+        state.queue.index = 0;
         Q_EMIT state.changed();
         test::UiFixture::settle();
         QCOMPARE(shell.installedEntry()->badge(), u"2"_s);
         QCOMPARE(shell.navEntry(2)->badge(), u"0/3"_s);
 
-        state.queueIndex = 2;
-        state.scanning = true;
+        state.queue.index = 2;
+        state.installed.scanning = true;
         Q_EMIT state.changed();
         test::UiFixture::settle();
         QCOMPARE(shell.navEntry(2)->badge(), u"2/3"_s);
         QVERIFY(shell.installedEntry()->isBusy());
 
-        state.queueRunning = false;
-        state.scanning = false;
+        state.queue.running = false;
+        state.installed.scanning = false;
         Q_EMIT state.changed();
         test::UiFixture::settle();
         QCOMPARE(shell.navEntry(2)->badge(), std::nullopt);

@@ -264,7 +264,7 @@ void AppRow::refresh()
     if (!m_entry)
         return;
     const AppEntry &entry = *m_entry;
-    const bool running = m_state.queueRunning;
+    const bool running = m_state.queue.running;
     const bool installed = entry.installed.value_or(false);
 
     if (m_check->isChecked() != entry.selected)
@@ -273,7 +273,7 @@ void AppRow::refresh()
     m_avatar->setText(entry.name);
     m_name->setText(entry.name);
     m_id->setText(entry.id);
-    m_status->setEntry(entry, m_state.queueMode);
+    m_status->setEntry(entry, m_state.queue.mode);
     setShown(m_statusGap, !m_status->isHidden());
     setSourceLook(*m_source, entry.source);
 
@@ -347,7 +347,7 @@ QMenu *AppRow::createMenu()
     const std::shared_ptr<AppEntry> entry = m_entry;
     AppState &state = m_state;
     const QPointer<QWidget> anchor = window();
-    const bool running = state.queueRunning;
+    const bool running = state.queue.running;
     if (entry->installed.value_or(false)) {
         const std::optional<LaunchInfo> info = state.launchInfoOf(*entry);
         QAction *open = menu->addAction(glyphIcon(0xE8A7), uitext::openProgram,
@@ -453,7 +453,7 @@ void AppRow::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton
                        && rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (click && m_entry && !m_state.queueRunning)
+    if (click && m_entry && !m_state.queue.running)
         m_state.toggle(m_entry.get(), !m_entry->selected);
 }
 

@@ -141,7 +141,7 @@ QWidget *AppsPage::buildHeaderActions()
     for (QWidget *part : {m_scanRing, m_scanGlyph, static_cast<QWidget *>(m_scanLabel)}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    connect(m_scan, &QPushButton::clicked, this, [this] { m_state.refreshInstalled(); });
+    connect(m_scan, &QPushButton::clicked, this, [this] { m_state.installed.refresh(); });
 
     m_addById = new QPushButton(glyphIcon(0xE710), uitext::addById);
     m_addById->setObjectName(u"addByIdButton"_s);
@@ -275,7 +275,7 @@ void AppsPage::refreshHeader()
     }
     m_header->setSubtitle(subtitle);
 
-    const bool scanning = m_state.scanning;
+    const bool scanning = m_state.installed.scanning;
     setShown(m_scanRing, scanning);
     setShown(m_scanGlyph, !scanning);
     m_scanLabel->setText(scanning ? uitext::scanning : uitext::scanInstalled);
@@ -309,8 +309,8 @@ void AppsPage::refreshInstalledRows()
     }
     const bool none = m_visible.isEmpty();
     if (none) {
-        m_installedEmpty->setText(m_state.scanning ? uitext::scanning
-                                                   : uitext::noInstalledPrograms);
+        m_installedEmpty->setText(m_state.installed.scanning ? uitext::scanning
+                                                             : uitext::noInstalledPrograms);
     }
     setShown(m_installedEmpty, none);
 }

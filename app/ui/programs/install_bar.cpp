@@ -71,7 +71,7 @@ InstallBar::InstallBar(AppState &state, QWidget *parent)
     layout->addWidget(m_running);
     layout->addWidget(m_idle);
 
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_state.requestStop(); });
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_state.queue.requestStop(); });
     connect(m_remove, &QPushButton::clicked, this,
             [this] { confirmUninstall(this, m_state, m_state.selectedInstalled()); });
     connect(m_install, &QPushButton::clicked, this, [this] { confirmInstall(this, m_state); });
@@ -85,19 +85,19 @@ bool InstallBar::isRunningForm() const
 
 void InstallBar::refresh(int selectedCount)
 {
-    const bool running = m_state.queueRunning;
+    const bool running = m_state.queue.running;
     setShown(m_running, running);
     setShown(m_idle, !running);
     if (running) {
-        const int total = m_state.queueTotal;
+        const int total = m_state.queue.total;
         m_progress->setRange(0, qMax(1, total));
-        m_progress->setValue(total > 0 ? qBound(0, m_state.queueIndex, total) : 0);
-        const QString verb
-            = m_state.queueMode == u"uninstall" ? uitext::removingVerb : uitext::installingVerb;
+        m_progress->setValue(total > 0 ? qBound(0, m_state.queue.index, total) : 0);
+        const QString verb = m_state.queue.mode == QueueMode::uninstall ? uitext::removingVerb
+                                                                        : uitext::installingVerb;
         m_progressText->setText(
-            uitext::progressOf.arg(verb).arg(m_state.queueIndex + 1).arg(total));
+            uitext::progressOf.arg(verb).arg(m_state.queue.index + 1).arg(total));
         // Derived from the state alone, so that this button and the queue page's agree.
-        m_stop->setEnabled(!m_state.stopRequested);
+        m_stop->setEnabled(!m_state.queue.stopRequested);
         return;
     }
     m_selection->setText(selectedCount > 0 ? uitext::selectedPrograms.arg(selectedCount)

@@ -126,7 +126,7 @@ QueueConfirmation *confirmInstall(QWidget *anchor, AppState &state)
     dialog->addAnswers(uitext::installButton, ContentDialog::ButtonRole::Primary);
     QObject::connect(dialog, &ContentDialog::finished, &state, [&state](bool accepted) {
         if (accepted)
-            state.installSelected();
+            state.queue.installSelected();
     });
     dialog->open();
     return dialog;
@@ -151,7 +151,7 @@ QueueConfirmation *confirmUninstall(QWidget *anchor, AppState &state,
     dialog->addAnswers(uitext::removeButton, ContentDialog::ButtonRole::Danger);
     QObject::connect(dialog, &ContentDialog::finished, &state, [&state, entries](bool accepted) {
         if (accepted)
-            state.runQueue(entries, u"uninstall"_s);
+            state.queue.run(entries, QueueMode::uninstall);
     });
     dialog->open();
     return dialog;

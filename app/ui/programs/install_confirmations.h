@@ -43,10 +43,10 @@ private:
     QPushButton *m_cancel = nullptr;
 };
 
-// "להתקין n תוכנות?" for the ticked programs; a yes starts installSelected, not waited for.
+// "להתקין n תוכנות?" for the ticked programs; a yes starts queue.installSelected, not waited for.
 QueueConfirmation *confirmInstall(QWidget *anchor, AppState &state);
-// "להסיר … מהמחשב?" for `entries`; a yes starts runQueue(entries, "uninstall"), not waited
-// for. Nothing is shown for no entries (nullptr).
+// "להסיר … מהמחשב?" for `entries`; a yes starts removing them (the queue in
+// QueueMode::uninstall), not waited for. Nothing is shown for no entries (nullptr).
 QueueConfirmation *confirmUninstall(QWidget *anchor, AppState &state,
                                     QList<std::shared_ptr<AppEntry>> entries);
 

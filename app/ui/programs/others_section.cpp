@@ -190,7 +190,7 @@ void OthersSection::refresh(const QString &filter)
         m_shownIds = ids;
     }
     if (m_expanded && packages.isEmpty())
-        m_empty->setText(m_state.lastScan ? uitext::othersNone : uitext::othersPressScan);
+        m_empty->setText(m_state.installed.lastScan ? uitext::othersNone : uitext::othersPressScan);
     setShown(m_empty, m_expanded && packages.isEmpty());
 }
 

@@ -68,7 +68,7 @@ QueueCard::QueueCard(QWidget *parent)
     setFixedHeight(kHeight);
 }
 
-void QueueCard::refresh(const AppEntry &entry, const QString &queueMode)
+void QueueCard::refresh(const AppEntry &entry, QueueMode queueMode)
 {
     m_avatar->setText(entry.name);
     const QSize pillSize = m_pill->sizeHint();

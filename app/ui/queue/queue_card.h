@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/install_status.h"
+#include "state/queue_mode.h"
 #include "ui/glyph.h"
 
 #include <QBasicTimer>
@@ -32,7 +33,7 @@ public:
     explicit QueueCard(QWidget *parent = nullptr);
 
     // The card shows `entry` (owned by AppState) in the queue mode `queueMode`.
-    void refresh(const AppEntry &entry, const QString &queueMode);
+    void refresh(const AppEntry &entry, QueueMode queueMode);
 
     bool showsRing() const { return m_status == InstallStatus::installing; }
     std::optional<Glyph> shownGlyph() const;

@@ -45,7 +45,7 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
 {
     setObjectName(u"queuePage"_s);
     m_stop->setObjectName(u"queueStopButton"_s);
-    connect(m_stop, &QPushButton::clicked, this, [this] { m_state.requestStop(); });
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_state.queue.requestStop(); });
     m_header = new PageHeader2(uitext::navQueue, QString(), {m_stop});
 
     m_overall->setObjectName(u"queueOverallBar"_s);
@@ -66,7 +66,8 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
     m_list = new OnDemandList(
         QueueCard::kHeight, [] { return new QueueCard; },
         [this](QWidget *row, int index) {
-            static_cast<QueueCard *>(row)->refresh(*m_state.queue[index], m_state.queueMode);
+            static_cast<QueueCard *>(row)->refresh(*m_state.queue.entries[index],
+                                                   m_state.queue.mode);
         });
     m_list->setObjectName(u"queueList"_s);
     m_list->setRowSpacing(6);
@@ -88,13 +89,13 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
 void QueuePage::refresh()
 {
     refreshHeader();
-    const bool empty = m_state.queue.isEmpty();
+    const bool empty = m_state.queue.entries.isEmpty();
     setShown(m_overallRow, !empty);
     if (!empty) {
-        const int total = m_state.queueTotal;
-        m_overall->setFraction(total > 0 ? double(m_state.queueIndex) / total : 0.0);
+        const int total = m_state.queue.total;
+        m_overall->setFraction(total > 0 ? double(m_state.queue.index) / total : 0.0);
         setText(m_overallText,
-                QString::number(m_state.queueIndex) + u"/"_s + QString::number(total));
+                QString::number(m_state.queue.index) + u"/"_s + QString::number(total));
     }
     m_area->setCurrentWidget(empty ? static_cast<QWidget *>(m_hint) : m_list);
     refreshCards();
@@ -102,18 +103,18 @@ void QueuePage::refresh()
 
 void QueuePage::refreshHeader()
 {
-    const bool removing = m_state.queueMode == u"uninstall";
+    const bool removing = m_state.queue.mode == QueueMode::uninstall;
     m_header->setTitle(removing ? uitext::removalQueue : uitext::navQueue);
     QString subtitle;
-    if (m_state.queue.isEmpty()) {
+    if (m_state.queue.entries.isEmpty()) {
         subtitle = uitext::queueNotStarted;
-    } else if (m_state.queueRunning) {
+    } else if (m_state.queue.running) {
         subtitle = (removing ? uitext::queueVerbRemoving : uitext::queueVerbInstalling) + u" "_s
-                   + QString::number(m_state.queueIndex + 1) + uitext::queueOf
-                   + QString::number(m_state.queueTotal);
+                   + QString::number(m_state.queue.index + 1) + uitext::queueOf
+                   + QString::number(m_state.queue.total);
     } else {
         const auto count = [this](InstallStatus status) {
-            return std::count_if(m_state.queue.cbegin(), m_state.queue.cend(),
+            return std::count_if(m_state.queue.entries.cbegin(), m_state.queue.entries.cend(),
                                  [status](const auto &entry) { return entry->status == status; });
         };
         subtitle = uitext::queueFinished.arg(count(InstallStatus::done))
@@ -121,15 +122,15 @@ void QueuePage::refreshHeader()
     }
     m_header->setSubtitle(subtitle);
     // Disabled from AppState's own stop request, so that the install bar's button agrees.
-    setShown(m_stop, m_state.queueRunning);
-    m_stop->setEnabled(!m_state.stopRequested);
+    setShown(m_stop, m_state.queue.running);
+    m_stop->setEnabled(!m_state.queue.stopRequested);
 }
 
 void QueuePage::refreshCards()
 {
     QList<AppEntry *> queue;
-    queue.reserve(m_state.queue.size());
-    for (const auto &entry : std::as_const(m_state.queue))
+    queue.reserve(m_state.queue.entries.size());
+    for (const auto &entry : std::as_const(m_state.queue.entries))
         queue.append(entry.get());
     if (queue != m_shownQueue) {
         m_list->setCount(0); // another run: its first program at the top
