@@ -2,8 +2,12 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace tolvane {
@@ -17,9 +21,60 @@ bool isSpinnerChar(QChar c)
     return c == u'-' || c == u'\\' || c == u'|' || c == u'/';
 }
 
+// QChar::isSpace without its table look-up: the tab and line controls, U+0085 and the
+// space, line and paragraph separators.
+inline bool isWhite(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u == 0x20) | (char16_t(u - 0x09) <= 0x0D - 0x09);
+    if (u < 0x1680)
+        return u == 0x85 || u == 0xA0;
+    return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
+           || u == 0x205F || u == 0x3000;
+}
+
 bool isBlank(QStringView text)
 {
-    return text.trimmed().isEmpty();
+    for (const QChar c : text) {
+        if (!isWhite(c))
+            return false;
+    }
+    return true;
+}
+
+// Without white space at its end. Cells end in runs of padding blanks of any length: they are
+// counted four at a time, the blanks at the end of a group of four by its zero bits.
+QStringView trimmedEnd(QStringView text)
+{
+    constexpr quint64 fourBlanks = 0x0020'0020'0020'0020;
+    const char16_t *const units = text.utf16();
+    qsizetype end = text.size();
+    while (end >= 4) {
+        quint64 four;
+        std::memcpy(&four, units + end - 4, sizeof four);
+        const quint64 other = four ^ fourBlanks; // zero in each blank's 16 bits
+        if (other != 0) {
+            const int zeroBits = std::endian::native == std::endian::little
+                                     ? std::countl_zero(other)
+                                     : std::countr_zero(other);
+            end -= zeroBits / 16;
+            break;
+        }
+        end -= 4;
+    }
+    while (end > 0 && isWhite(text.at(end - 1)))
+        --end;
+    return text.first(end);
+}
+
+QStringView trimmed(QStringView text)
+{
+    text = trimmedEnd(text);
+    qsizetype begin = 0;
+    while (begin < text.size() && isWhite(text.at(begin)))
+        ++begin;
+    return text.sliced(begin);
 }
 
 // One grapheme cluster of a line: UTF-16 range [begin, end), its first character and its cells.
@@ -31,134 +86,237 @@ struct Cluster
     int cells;
 };
 
-// How a character takes part in grapheme clusters, for lines cut without the boundary finder.
-enum class Joining {
-    base,   // begins a cluster, which only the marks after it join
-    mark,   // joins the cluster before it
-    finder, // needs the full rules: the line goes to the boundary finder
-};
-
-// The scripts whose letters, digits and signs begin a cluster of their own that nothing but
-// marks join: in the rules of Qt's boundary finder no other script has a tailoring, a
-// conjoining letter or a spacing sign that is not a mark. The common characters (punctuation,
-// symbols, wide forms) are among them.
-bool isPlainScript(QChar::Script script)
-{
-    switch (script) {
-    case QChar::Script_Common:
-    case QChar::Script_Latin:
-    case QChar::Script_Greek:
-    case QChar::Script_Cyrillic:
-    case QChar::Script_Hebrew:
-    case QChar::Script_Arabic:
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-        return true;
-    default:
-        return false;
-    }
-}
-
-Joining joiningOf(QChar c)
+// Whether a character begins a grapheme cluster whatever stands before it: no mark, no joiner
+// or variation selector, no Hangul jamo, no prepended or spacing sign that combines although it
+// is a letter, no half of a surrogate pair.
+bool standsAlone(QChar c)
 {
     const char16_t u = c.unicode();
-    // Latin and its controls; the two direction marks, each a cluster of its own.
-    if (u < 0x300 || u == 0x200E || u == 0x200F)
-        return Joining::base;
-    switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-        return c.script() == QChar::Script_Inherited || isPlainScript(c.script()) ? Joining::mark
-                                                                                  : Joining::finder;
-    case QChar::Other_Format:    // joiners, signs that join what follows them
-    case QChar::Other_Surrogate: // emoji and their sequences among them
-    case QChar::Other_NotAssigned:
-    case QChar::Letter_Modifier: // some join as marks do (U+FF9E)
-        return Joining::finder;
-    default:
-        break;
-    }
-    // Hangul syllables stand alone while no conjoining letter (no decomposition) follows them.
-    if (c.script() == QChar::Script_Hangul)
-        return c.decompositionTag() == QChar::NoDecomposition ? Joining::finder : Joining::base;
-    return isPlainScript(c.script()) ? Joining::base : Joining::finder;
+    if (u < 0x300 || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2500 && u <= 0x25FF)
+        || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3))
+        return true; // Latin, punctuation such as "…", block elements, CJK, Hangul syllables
+    if (c.isSurrogate() || c.isMark())
+        return false;
+    const bool joiner
+        = u == 0x200C || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFF9E || u == 0xFF9F;
+    const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
+                      || (u >= 0xD7B0 && u <= 0xD7FF);
+    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x0890
+                         || u == 0x0891 || u == 0x08E2 || u == 0x0D4E;
+    const bool spacingLetter = u == 0x0E33 || u == 0x0EB3;
+    return !joiner && !jamo && !prepend && !spacingLetter;
 }
 
-// A control, a format character or a line or paragraph separator ends its cluster: a mark
-// after it begins one of its own.
-bool endsCluster(QChar c)
+// A character that begins a cluster of one cell of its own: Latin up to the combining block,
+// Hebrew letters and punctuation, direction marks, general punctuation such as "…", block
+// elements. Marks may still join that cluster after it.
+bool isPlain(char16_t u)
 {
-    switch (c.category()) {
+    if (u < 0x300)
+        return true;
+    if (u < 0x5BE)
+        return false;
+    if (u <= 0x5F4)
+        return u >= 0x5D0 ? u <= 0x5EA || u >= 0x5F0
+                          : u == 0x5BE || u == 0x5C0 || u == 0x5C3 || u == 0x5C6;
+    return u == 0x200E || u == 0x200F || (u >= 0x2010 && u <= 0x2027)
+           || (u >= 0x2500 && u <= 0x259F);
+}
+
+// A character that begins a cluster of two cells of its own: CJK ideographs, Hangul syllables.
+bool isWideAlone(char16_t u)
+{
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3);
+}
+
+// The end of the run of plain characters from `from` on. Table lines are mostly ASCII: eight
+// characters at a time are checked for lying below U+0100.
+qsizetype plainRunEnd(QStringView line, qsizetype from)
+{
+    const char16_t *const units = line.utf16();
+    const qsizetype size = line.size();
+    qsizetype end = from;
+    while (true) {
+        while (end + 8 <= size) {
+            quint64 words[2];
+            std::memcpy(words, units + end, sizeof words);
+            if ((words[0] | words[1]) & 0xFF00'FF00'FF00'FF00)
+                break;
+            end += 8;
+        }
+        const qsizetype stop = std::min(end + 8, size);
+        while (end < stop && isPlain(units[end]))
+            ++end;
+        if (end < stop || end == size)
+            return end;
+    }
+}
+
+// Whether `u` is a non-spacing mark of the Latin, Cyrillic, Hebrew or Arabic combining sets
+// that joins the cluster of `previous`: it does unless `previous` is a control, format or
+// unassigned character, which always ends its cluster. Other marks are left to the boundary
+// finder.
+bool joinsPrevious(char16_t u, char16_t previous)
+{
+    bool mark = false;
+    if (u <= 0x36F) {
+        mark = u >= 0x300;
+    } else if (u >= 0x483 && u <= 0x489) {
+        mark = true;
+    } else if (u >= 0x591 && u <= 0x5C7) {
+        mark = u != 0x5BE && u != 0x5C0 && u != 0x5C3 && u != 0x5C6; // punctuation among points
+    } else if ((u >= 0x610 && u <= 0x61A) || (u >= 0x64B && u <= 0x65F) || u == 0x670) {
+        mark = true;
+    } else if (u >= 0x6D6 && u <= 0x6ED) {
+        const QChar::Category category = QChar::category(char32_t(u));
+        mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+    }
+    if (!mark)
+        return false;
+    if (previous < 0x300)
+        return previous >= 0x20 && (previous < 0x7F || previous > 0x9F) && previous != 0xAD;
+    switch (QChar::category(char32_t(previous))) {
     case QChar::Other_Control:
     case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
     case QChar::Separator_Line:
     case QChar::Separator_Paragraph:
-        return true;
-    default:
         return false;
+    default:
+        return true;
     }
 }
 
-// Calls visit(Cluster) for every grapheme cluster of `line`, in order, as Qt's boundary finder
-// cuts them. Lines of plain scripts (see joiningOf) are cut by the two rules that hold for them,
-// without the finder: it costs some 30 ns a character, ten times a line split of a table whose
-// rows hold Hebrew or Chinese names.
+// Characters of the scripts whose clusters Qt's boundary finder forms by rules of its own
+// (Indic, Thai, Lao, Tibetan, Myanmar, Khmer). It extends those rules over the neutral
+// characters (digits, blanks) that follow them, so a line that holds both such a character and
+// a mark is left to the finder.
+bool isTailoredScript(char16_t u)
+{
+    return u >= 0x900
+           && (u <= 0x109F || (u >= 0x1780 && u <= 0x19FF) || (u >= 0xA800 && u <= 0xAAFF));
+}
+
+// Walks the clusters of `line` without the boundary finder: runs of plain or of wide characters
+// that no mark follows go to run(begin, end, cells) (one cluster of `cells` cells per
+// character), every other cluster to visit(Cluster). Returns false, having stopped, at the first
+// character whose cluster needs the full grapheme rules (surrogates, joiners, jamo, other marks);
+// the caller then starts again with the boundary finder.
+template<typename Run, typename Visit>
+bool walkSimply(QStringView line, Run &&run, Visit &&visit)
+{
+    const qsizetype size = line.size();
+    bool joined = false;   // a mark has joined the character before it
+    bool tailored = false; // a character of a tailored script has been seen
+    bool complex = false;  // the line needs the finder after all
+    const auto joins = [&](qsizetype i) {
+        if (i >= size || line.at(i).unicode() < 0x300
+            || !joinsPrevious(line.at(i).unicode(), line.at(i - 1).unicode()))
+            return false;
+        joined = true;
+        complex = tailored;
+        return !complex;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        qsizetype end = plainRunEnd(line, i);
+        int cells = 1;
+        if (end == i && isWideAlone(line.at(i).unicode())) {
+            cells = 2;
+            while (end < size && isWideAlone(line.at(end).unicode()))
+                ++end;
+        }
+        if (end > i && joins(end))
+            --end; // that character and its marks are one cluster
+        if (complex)
+            return false;
+        if (end > i) {
+            run(i, end, cells);
+            i = end;
+            continue;
+        }
+        const QChar first = line.at(i);
+        if (isTailoredScript(first.unicode())) {
+            if (joined)
+                return false;
+            tailored = true;
+        }
+        if (!standsAlone(first))
+            return false;
+        qsizetype next = i + 1;
+        while (joins(next))
+            ++next;
+        if (complex)
+            return false;
+        visit(Cluster{i, next, first, clusterCells(first.unicode())});
+        i = next;
+    }
+    return true;
+}
+
+template<typename Visit>
+void forEachClusterByFinder(QStringView line, Visit &&visit)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
+    qsizetype begin = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
+        char32_t code = line.at(begin).unicode();
+        if (line.at(begin).isHighSurrogate() && begin + 1 < end
+            && line.at(begin + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(line.at(begin), line.at(begin + 1));
+        visit(Cluster{begin, end, line.at(begin), clusterCells(code)});
+        begin = end;
+    }
+}
+
+// Calls visit(Cluster) for every grapheme cluster of `line`, in order.
 template<typename Visit>
 void forEachCluster(QStringView line, Visit &&visit)
 {
-    const bool plain = std::all_of(line.begin(), line.end(),
-                                   [](QChar c) { return joiningOf(c) != Joining::finder; });
-    if (!plain) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
-        qsizetype begin = 0;
-        for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
-            const QChar first = line.at(begin);
-            const char32_t code = first.isHighSurrogate() && end - begin > 1
-                                      ? QChar::surrogateToUcs4(first, line.at(begin + 1))
-                                      : first.unicode();
-            visit(Cluster{begin, end, first, clusterCells(code)});
-            begin = end;
-        }
+    const auto nothing = [](auto &&...) {
+    };
+    if (!walkSimply(line, nothing, nothing)) {
+        forEachClusterByFinder(line, visit);
         return;
     }
-    for (qsizetype begin = 0; begin < line.size();) {
-        const QChar first = line.at(begin);
-        qsizetype end = begin + 1;
-        while (end < line.size() && joiningOf(line.at(end)) == Joining::mark && !endsCluster(first))
-            ++end;
-        visit(Cluster{begin, end, first, clusterCells(first.unicode())});
-        begin = end;
-    }
+    const auto run = [&](qsizetype begin, qsizetype end, int cells) {
+        for (qsizetype i = begin; i < end; ++i)
+            visit(Cluster{i, i + 1, line.at(i), cells});
+    };
+    walkSimply(line, run, visit);
 }
 
 // A line as a terminal would show it: the last non-blank segment between carriage returns,
 // without trailing white space; leading spaces stay, they carry the alignment.
 QStringView cleanLine(QStringView piece)
 {
-    for (qsizetype end = piece.size(); end >= 0;) {
-        const qsizetype cr = end > 0 ? piece.first(end).lastIndexOf(u'\r') : -1;
+    qsizetype end = piece.size();
+    const qsizetype firstCr = piece.indexOf(QChar(u'\r'));
+    if (firstCr < 0 || firstCr == end - 1) // no redraw: at most the CR of a CRLF line end
+        return isBlank(piece) ? QStringView() : trimmedEnd(piece);
+    while (true) {
+        const qsizetype cr = piece.first(end).lastIndexOf(QChar(u'\r'));
         const QStringView segment = piece.sliced(cr + 1, end - cr - 1);
-        if (!isBlank(segment)) {
-            qsizetype last = segment.size();
-            while (segment.at(last - 1).isSpace())
-                --last;
-            return segment.first(last);
-        }
+        if (!isBlank(segment))
+            return trimmedEnd(segment);
         if (cr < 0)
-            break;
+            return {};
         end = cr;
     }
-    return {};
 }
 
-// A line of at least eight hyphens between blanks only.
+// "^\s*-{8,}\s*$"
 bool isSeparator(QStringView line)
 {
-    const QStringView hyphens = line.trimmed();
-    return hyphens.size() >= 8
-           && std::all_of(hyphens.begin(), hyphens.end(), [](QChar c) { return c == u'-'; });
+    qsizetype i = 0;
+    while (i < line.size() && isWhite(line.at(i)))
+        ++i;
+    const qsizetype hyphensFrom = i;
+    while (i < line.size() && line.at(i) == u'-')
+        ++i;
+    if (i - hyphensFrom < 8)
+        return false;
+    return isBlank(line.sliced(i));
 }
 
 struct Header
@@ -196,9 +354,74 @@ Header headerOf(QStringView line)
     return header;
 }
 
-// Cuts lines at the column starts of one table: a character belongs to the column its cluster
-// starts in. Also tells what lies around each column start. One cutter serves every line of
-// its table.
+// Storage for the cells of one table. Each cell is a QString of its own, but the cells of
+// neighbouring rows share one block of memory: a table of thousands of rows then costs a few
+// dozen allocations instead of one per cell. Every cell holds a reference to its block, so a
+// block (at most a few KiB) lives as long as any of its cells, and a cell detaches like any
+// shared QString on its first change. Each text in a block ends in a terminating zero, as QString's
+// own data does.
+class CellStore
+{
+public:
+    // `expected`: about how many UTF-16 units the cells will take; it sizes the blocks.
+    explicit CellStore(qsizetype expected)
+        : m_expected(expected)
+    {
+    }
+
+    // One row: a cell for each text, empty texts giving null strings.
+    QStringList row(const QStringView *texts, qsizetype count)
+    {
+        QStringList cells(count);
+        qsizetype need = 0;
+        int kept = 0;
+        for (qsizetype k = 0; k < count; ++k) {
+            if (!texts[k].isEmpty()) {
+                need += texts[k].size() + 1;
+                ++kept;
+            }
+        }
+        if (kept == 0)
+            return cells;
+        if (m_left < need)
+            startBlock(need);
+        // The references of all cells of the row at once, before any cell exists.
+        m_block.d_ptr()->ref_.fetchAndAddRelaxed(kept);
+        QString *out = cells.data();
+        for (qsizetype k = 0; k < count; ++k) {
+            const QStringView text = texts[k];
+            if (text.isEmpty())
+                continue;
+            char16_t *const at = m_free;
+            std::copy(text.utf16(), text.utf16() + text.size(), at);
+            at[text.size()] = u'\0';
+            m_free += text.size() + 1;
+            out[k] = QString(QString::DataPointer(m_block.d_ptr(), at, text.size()));
+        }
+        m_left -= need;
+        return cells;
+    }
+
+private:
+    static constexpr qsizetype kBlockUnits = 4096;
+
+    void startBlock(qsizetype need)
+    {
+        const qsizetype size = std::max(need, std::clamp(m_expected, qsizetype(64), kBlockUnits));
+        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
+        m_free = m_block.data();
+        m_left = size;
+        m_expected = std::max(qsizetype(0), m_expected - size);
+    }
+
+    QString::DataPointer m_block; // holds one reference of its own
+    char16_t *m_free = nullptr;
+    qsizetype m_left = 0;
+    qsizetype m_expected;
+};
+
+// Cuts lines at the column starts of one table: where each column's text begins in a line,
+// and what lies around each column start. One cutter serves every line of its table.
 class RowCutter
 {
 public:
@@ -211,33 +434,17 @@ public:
     void cut(QStringView line)
     {
         m_line = line;
-        for (Column &column : m_columns)
-            column = Column{line.size(), false, false};
-        m_columns[0].from = 0;
-        const qsizetype count = m_starts.size();
-        if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x300; })) {
-            // Every character a cluster of one cell (see forEachCluster): a cell is an index.
-            for (qsizetype k = 1; k < count; ++k) {
-                const qsizetype start = m_starts.at(k);
-                const qsizetype before = std::max<qsizetype>(start - 1, 0);
-                m_columns[k] = Column{std::min(start, line.size()),
-                                      before < line.size() && !line.at(before).isSpace(),
-                                      start < line.size()};
-            }
-            return;
+        reset();
+        const auto run = [this](qsizetype begin, qsizetype end, int cells) {
+            addRun(begin, end, cells);
+        };
+        const auto visit = [this](const Cluster &cluster) {
+            add(cluster);
+        };
+        if (!walkSimply(line, run, visit)) {
+            reset();
+            forEachClusterByFinder(line, visit);
         }
-        int position = 0;
-        qsizetype next = 1;  // the next column whose first cluster is still to be found
-        qsizetype check = 1; // the next column start whose cell before it is still to be checked
-        forEachCluster(line, [&](const Cluster &cluster) {
-            for (; next < count && position >= m_starts.at(next); ++next) {
-                m_columns[next].from = cluster.begin;
-                m_columns[next].exact = position == m_starts.at(next);
-            }
-            for (; check < count && m_starts.at(check) - 1 < position + cluster.cells; ++check)
-                m_columns[check].crossed = !cluster.first.isSpace();
-            position += cluster.cells;
-        });
     }
 
     const QList<int> &starts() const { return m_starts; }
@@ -248,7 +455,7 @@ public:
     bool valueAt(qsizetype k) const
     {
         const Column &column = m_columns.at(k);
-        return column.exact && column.from < m_line.size() && !m_line.at(column.from).isSpace();
+        return column.exact && column.from < m_line.size() && !isWhite(m_line.at(column.from));
     }
     // Some column start (after the first) has a non-blank character in the cell before it: the
     // row does not line up with the header.
@@ -262,17 +469,14 @@ public:
     {
         const qsizetype from = m_columns.at(k).from;
         const qsizetype end = k + 1 < m_columns.size() ? m_columns.at(k + 1).from : m_line.size();
-        return m_line.sliced(from, end - from).trimmed();
+        return trimmed(m_line.sliced(from, end - from));
     }
-    // Every column's text; an empty one is a null string.
-    QStringList cells() const
+    QStringList cells(CellStore &store) const
     {
-        QStringList texts(m_columns.size());
-        for (qsizetype k = 0; k < m_columns.size(); ++k) {
-            if (const QStringView text = cell(k); !text.isEmpty())
-                texts[k] = text.toString();
-        }
-        return texts;
+        QVarLengthArray<QStringView, 16> texts(m_columns.size());
+        for (qsizetype k = 0; k < m_columns.size(); ++k)
+            texts[k] = cell(k);
+        return store.row(texts.data(), texts.size());
     }
 
 private:
@@ -283,9 +487,56 @@ private:
         bool exact; // its first character begins right at its start
     };
 
+    void reset()
+    {
+        for (Column &column : m_columns)
+            column = Column{m_line.size(), false, false};
+        m_columns[0].from = 0;
+        m_position = 0;
+        m_next = 1;
+        m_check = 1;
+    }
+
+    // Characters [begin, end) of the line, each a cluster of `cells` cells.
+    void addRun(qsizetype begin, qsizetype end, int cells)
+    {
+        const int after = m_position + int(end - begin) * cells;
+        const qsizetype count = m_starts.size();
+        for (; m_next < count && m_starts.at(m_next) < after; ++m_next) {
+            const int offset = std::max(0, m_starts.at(m_next) - m_position);
+            Column &column = m_columns[m_next];
+            column.from = begin + (offset + cells - 1) / cells; // the first cluster at or after it
+            column.exact = m_starts.at(m_next) >= m_position && offset % cells == 0;
+        }
+        for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
+            const int offset = m_starts.at(m_check) - 1 - m_position;
+            if (!isWhite(m_line.at(begin + offset / cells)))
+                m_columns[m_check].crossed = true;
+        }
+        m_position = after;
+    }
+
+    void add(const Cluster &cluster)
+    {
+        const qsizetype count = m_starts.size();
+        for (; m_next < count && m_position >= m_starts.at(m_next); ++m_next) {
+            m_columns[m_next].from = cluster.begin;
+            m_columns[m_next].exact = m_position == m_starts.at(m_next);
+        }
+        for (; m_check < count && m_starts.at(m_check) - 1 < m_position + cluster.cells;
+             ++m_check) {
+            if (!isWhite(cluster.first))
+                m_columns[m_check].crossed = true;
+        }
+        m_position += cluster.cells;
+    }
+
     QList<int> m_starts;
     QList<Column> m_columns;
     QStringView m_line;
+    int m_position = 0;
+    qsizetype m_next = 1;  // the next column whose first cluster is still to be found
+    qsizetype m_check = 1; // the next column start whose cell before it is still to be checked
 };
 
 // For a row that does not line up: every column start that falls inside a word moves to the
@@ -307,13 +558,13 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
         qsizetype i = 0;
         while (i < clusters.size() && positions.at(i) + clusters.at(i).cells <= cell)
             ++i;
-        if (i == clusters.size() || clusters.at(i).first.isSpace())
+        if (i == clusters.size() || isWhite(clusters.at(i).first))
             continue;
         qsizetype first = i;
-        while (first > 0 && !clusters.at(first - 1).first.isSpace())
+        while (first > 0 && !isWhite(clusters.at(first - 1).first))
             --first;
         qsizetype last = i;
-        while (last + 1 < clusters.size() && !clusters.at(last + 1).first.isSpace())
+        while (last + 1 < clusters.size() && !isWhite(clusters.at(last + 1).first))
             ++last;
         const int wordStart = positions.at(first);
         const int wordEnd = positions.at(last) + clusters.at(last).cells;
@@ -328,7 +579,7 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
 
 // A row that does not line up and whose id cell holds a blank: split at runs of blanks when
 // that gives one piece per column, else keep the words whole around each start.
-QStringList realignedRow(QStringView line, const QList<int> &starts)
+QStringList realignedRow(QStringView line, const QList<int> &starts, CellStore &store)
 {
     static const QRegularExpression blanks(u"\\s{2,}"_s);
     const QStringList pieces = line.trimmed().toString().split(blanks);
@@ -336,16 +587,16 @@ QStringList realignedRow(QStringView line, const QList<int> &starts)
         return pieces;
     RowCutter realigned(realignedStarts(line, starts));
     realigned.cut(line);
-    return realigned.cells();
+    return realigned.cells(store);
 }
 
-QStringList rowOf(QStringView line, RowCutter &cutter)
+QStringList rowOf(QStringView line, RowCutter &cutter, CellStore &store)
 {
     cutter.cut(line);
     const QStringView id = cutter.cell(1);
     if (std::find(id.begin(), id.end(), u' ') != id.end() && cutter.misaligned())
-        return realignedRow(line, cutter.starts());
-    return cutter.cells();
+        return realignedRow(line, cutter.starts(), store);
+    return cutter.cells(store);
 }
 
 // Calls visit(line) for every row line of a table, `rows` being the text after its separator
@@ -402,12 +653,23 @@ private:
     QList<int> m_evidence;
 };
 
+QList<int> columnStarts(const Header &header, QStringView rows)
+{
+    if (header.afterOneBlank.isEmpty())
+        return header.starts;
+    ColumnEvidence evidence(header);
+    RowCutter cutter(header.starts);
+    forEachRowLine(rows, [&](QStringView line) {
+        cutter.cut(line);
+        evidence.add(cutter);
+    });
+    return evidence.starts();
+}
+
 } // namespace
 
 int clusterCells(char32_t c)
 {
-    // East-Asian wide and full-width ranges and emoji: Qt has no property for a character's
-    // width in a terminal.
     if (c < 0x1100)
         return 1;
     const bool wide = c <= 0x115F || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3)
@@ -421,7 +683,8 @@ QStringList sliceByCells(QStringView line, const QList<int> &starts)
 {
     RowCutter cutter(starts);
     cutter.cut(line);
-    return cutter.cells();
+    CellStore store(line.size());
+    return cutter.cells(store);
 }
 
 struct TableReader::State
@@ -429,7 +692,7 @@ struct TableReader::State
     enum class Phase { header, rows, ended };
 
     // One line of the output, ended by a line feed or by the end of the output.
-    void take(QStringView piece, qsizetype end)
+    void take(QStringView piece)
     {
         const QStringView line = cleanLine(piece);
         switch (phase) {
@@ -438,7 +701,6 @@ struct TableReader::State
                 firstLine = false;
                 header = line.toString();
             } else {
-                rowsFrom = end + 1;
                 startRows(headerOf(header));
             }
             return;
@@ -446,7 +708,7 @@ struct TableReader::State
             if (isBlank(line)) {
                 phase = Phase::ended;
             } else if (!isSeparator(line)) {
-                table.append(rowOf(line, *cutter));
+                table.append(rowOf(line, *cutter, store));
                 if (evidence)
                     evidence->add(*cutter);
             }
@@ -469,25 +731,14 @@ struct TableReader::State
         phase = Phase::rows;
     }
 
-    // Cuts every row again at `starts`.
-    void cutAnew(const QList<int> &starts)
-    {
-        table.clear();
-        if (starts.size() < 2)
-            return;
-        RowCutter anew(starts);
-        forEachRowLine(QStringView(output).sliced(std::min(rowsFrom, output.size())),
-                       [&](QStringView line) { table.append(rowOf(line, anew)); });
-    }
-
     Phase phase = Phase::header;
     bool firstLine = true;
     QString header;         // the line before the current one, while the header is looked for
     QString output;         // all of it, for cutting the rows anew
     qsizetype lineFrom = 0; // in `output`: where the line not yet complete begins
-    qsizetype rowsFrom = 0; // in `output`: where the rows begin
     std::optional<RowCutter> cutter;
-    std::optional<ColumnEvidence> evidence; // for titles that follow a single blank
+    std::optional<ColumnEvidence> evidence;                 // for titles that follow a single blank
+    CellStore store{std::numeric_limits<qsizetype>::max()}; // no size known: full blocks
     Table table;
 };
 
@@ -504,21 +755,20 @@ void TableReader::add(const QString &text)
     const QStringView output(d->output);
     for (qsizetype end = output.indexOf(u'\n', d->lineFrom); end >= 0;
          end = output.indexOf(u'\n', d->lineFrom)) {
-        d->take(output.sliced(d->lineFrom, end - d->lineFrom), end);
+        d->take(output.sliced(d->lineFrom, end - d->lineFrom));
         d->lineFrom = end + 1;
     }
 }
 
 bool TableReader::finish()
 {
-    const qsizetype size = d->output.size();
-    d->take(QStringView(d->output).sliced(d->lineFrom), size);
-    d->lineFrom = size;
+    d->take(QStringView(d->output).sliced(d->lineFrom));
+    d->lineFrom = d->output.size();
     d->phase = State::Phase::ended;
     if (!d->evidence || d->evidence->starts() == d->cutter->starts())
         return true;
-    d->cutAnew(d->evidence->starts());
     d->evidence.reset();
+    d->table = parseTable(d->output);
     return false;
 }
 
@@ -529,10 +779,32 @@ const Table &TableReader::rows() const
 
 Table parseTable(const QString &text)
 {
-    TableReader reader;
-    reader.add(text);
-    reader.finish();
-    return reader.rows();
+    const QStringView all(text);
+    QStringView header;
+    qsizetype rowsFrom = -1;
+    bool firstLine = true;
+    for (const QStringView piece : all.tokenize(u'\n')) {
+        const QStringView line = cleanLine(piece);
+        if (!firstLine && isSeparator(line)) {
+            rowsFrom = piece.data() - all.data() + piece.size() + 1;
+            break;
+        }
+        firstLine = false;
+        header = line;
+    }
+    if (rowsFrom < 0)
+        return {};
+    const QStringView rows = all.sliced(std::min(rowsFrom, all.size()));
+    const QList<int> starts = columnStarts(headerOf(header), rows);
+    if (starts.size() < 2)
+        return {};
+
+    Table table;
+    table.reserve(rows.size() / std::max<qsizetype>(header.size(), 16) + 1);
+    RowCutter cutter(starts);
+    CellStore store(rows.size());
+    forEachRowLine(rows, [&](QStringView line) { table.append(rowOf(line, cutter, store)); });
+    return table;
 }
 
 } // namespace tolvane
