@@ -126,6 +126,7 @@ AppRow::AppRow(AppState &state, QWidget *parent)
     , m_removeFromList(
           iconButton(0xE74D, u"removeFromListButton"_s, this, uitext::removeFromListTip))
     , m_sourceLook(tolvane::sourceLook(u"winget"_s))
+    , m_sourceSize(pillSize(m_sourceLook))
 {
     setObjectName(u"appRow"_s);
     setFixedHeight(kHeight);
@@ -203,9 +204,19 @@ void AppRow::refresh()
     const bool installedChanged = installedLook != m_installedLook;
     m_name = name;
     m_id = entry.id;
-    m_statusLook = status;
-    m_sourceLook = source;
-    m_installedLook = installedLook;
+    // The pills' sizes are measured only when their texts change.
+    if (statusChanged) {
+        m_statusLook = status;
+        m_statusSize = status ? pillSize(*status) : QSize();
+    }
+    if (sourceChanged) {
+        m_sourceLook = source;
+        m_sourceSize = pillSize(source);
+    }
+    if (installedChanged) {
+        m_installedLook = installedLook;
+        m_installedSize = installedLook ? pillSize(*installedLook) : QSize();
+    }
     if (statusChanged || sourceChanged || installedChanged)
         m_parts = layOut();
     const Parts &after = m_parts;
@@ -311,7 +322,7 @@ AppRow::Parts AppRow::layOut() const
     parts.settings = centred(end - kButtonSide, button);
     end -= kButtonSide + installedSlotWidth();
     if (m_installedLook)
-        parts.installed = centred(end, pillSize(*m_installedLook));
+        parts.installed = centred(end, m_installedSize);
     end -= 8 + 70;
     parts.uninstall
         = centred(end, QSize(qMin(70, m_uninstallSize.width()), m_uninstallSize.height()));
@@ -319,13 +330,11 @@ AppRow::Parts AppRow::layOut() const
     parts.openProgram = centred(end, button);
     parts.openLocation = centred(end + kButtonSide + 4, button);
     end -= 8;
-    const QSize source = pillSize(m_sourceLook);
-    end -= source.width();
-    parts.source = centred(end, source);
+    end -= m_sourceSize.width();
+    parts.source = centred(end, m_sourceSize);
     if (m_statusLook) {
-        const QSize status = pillSize(*m_statusLook);
-        end -= status.width() + 8;
-        parts.status = centred(end, status);
+        end -= m_statusSize.width() + 8;
+        parts.status = centred(end, m_statusSize);
     }
     end -= 8;
 
@@ -474,7 +483,7 @@ bool AppRow::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void AppRow::paintEvent(QPaintEvent *)
+void AppRow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     paintCard(painter, rect());
@@ -488,25 +497,36 @@ void AppRow::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 
+    // Only the parts in the repainted area are drawn (a progress report repaints the status
+    // label alone).
     const Qt::LayoutDirection direction = layoutDirection();
-    const Parts &at = m_parts;
-    if (m_dragging)
-        painter.setOpacity(0.4);
-    paintAvatar(painter, visual(at.avatar).topLeft(), m_name, kAvatarSize);
-    painter.setOpacity(1);
-
-    painter.setFont(nameFont());
-    painter.setPen(palette().color(QPalette::WindowText));
-    drawTextLine(painter, visual(at.name), m_name, direction, dirOf(m_name));
-    painter.setFont(idFont());
-    painter.setPen(theme().secondaryText);
-    drawTextLine(painter, visual(at.id), m_id, direction, Qt::LeftToRight);
-
-    if (m_statusLook)
-        paintPill(painter, visual(at.status), *m_statusLook, direction);
-    paintPill(painter, visual(at.source), m_sourceLook, direction);
-    if (m_installedLook)
-        paintPill(painter, visual(at.installed), *m_installedLook, direction);
+    const QRect dirty = event->rect();
+    const auto due = [&](const QRect &logical) {
+        const QRect place = visual(logical);
+        return !place.isEmpty() && dirty.intersects(place) ? place : QRect();
+    };
+    if (const QRect place = due(m_parts.avatar); !place.isNull()) {
+        if (m_dragging)
+            painter.setOpacity(0.4);
+        paintAvatar(painter, place.topLeft(), m_name, kAvatarSize);
+        painter.setOpacity(1);
+    }
+    if (const QRect place = due(m_parts.name); !place.isNull()) {
+        painter.setFont(nameFont());
+        painter.setPen(palette().color(QPalette::WindowText));
+        drawTextLine(painter, place, m_name, direction, dirOf(m_name));
+    }
+    if (const QRect place = due(m_parts.id); !place.isNull()) {
+        painter.setFont(idFont());
+        painter.setPen(theme().secondaryText);
+        drawTextLine(painter, place, m_id, direction, Qt::LeftToRight);
+    }
+    if (const QRect place = due(m_parts.status); m_statusLook && !place.isNull())
+        paintPill(painter, place, *m_statusLook, direction);
+    if (const QRect place = due(m_parts.source); !place.isNull())
+        paintPill(painter, place, m_sourceLook, direction);
+    if (const QRect place = due(m_parts.installed); m_installedLook && !place.isNull())
+        paintPill(painter, place, *m_installedLook, direction);
 }
 
 void AppRow::mousePressEvent(QMouseEvent *event)

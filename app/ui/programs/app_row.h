@@ -124,8 +124,11 @@ private:
     QString m_name;
     QString m_id;
     std::optional<PillLook> m_statusLook;
+    QSize m_statusSize;
     PillLook m_sourceLook;
+    QSize m_sourceSize;
     std::optional<PillLook> m_installedLook;
+    QSize m_installedSize;
     bool m_settingsAccent = false;
     bool m_selectedLook = false;
     bool m_pressed = false;
