@@ -720,6 +720,10 @@ private Q_SLOTS:
         QCOMPARE(host.page->rowFor(entry.get()), row);
         QVERIFY(row->statusLook());
         QCOMPARE(row->statusLook()->text, u"מתקינה 42%"_s);
+        // The painted texts are told to accessibility.
+        QCOMPARE(row->accessibleName(), entry->name);
+        QVERIFY2(row->accessibleDescription().contains(u"מתקינה 42%"_s),
+                 qPrintable(row->accessibleDescription()));
         QVERIFY(row->checkBox()->isChecked());
         QVERIFY(row->isSelectedLook());
     }
