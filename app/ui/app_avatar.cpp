@@ -97,6 +97,20 @@ QPixmap renderAvatar(const QString &letter, const QColor &color, int size, qreal
 
 } // namespace
 
+void paintAvatar(QPainter &painter, const QPoint &topLeft, const QString &text, int size)
+{
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const QString letter = avatarLetter(text);
+    const QColor color = colorFor(text);
+    const QString key = u"avatar-%1-%2-%3-%4"_s.arg(letter).arg(color.rgba()).arg(size).arg(dpr);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = renderAvatar(letter, color, size, dpr);
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter.drawPixmap(topLeft, pixmap);
+}
+
 QColor colorFor(const QString &text)
 {
     quint32 h = 0;
@@ -135,24 +149,20 @@ QRect AppAvatar::squareRect() const
     return QRect(kShadowMargin, kShadowMargin - 1, m_size, m_size);
 }
 
+QSize AppAvatar::outerSize(int size)
+{
+    return {size + 2 * kShadowMargin, size + 2 * kShadowMargin};
+}
+
 QSize AppAvatar::sizeHint() const
 {
-    return QSize(m_size + 2 * kShadowMargin, m_size + 2 * kShadowMargin);
+    return outerSize(m_size);
 }
 
 void AppAvatar::paintEvent(QPaintEvent *)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QString letter = avatarLetter(m_text);
-    const QColor color = colorFor(m_text);
-    const QString key = u"avatar-%1-%2-%3-%4"_s.arg(letter).arg(color.rgba()).arg(m_size).arg(dpr);
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = renderAvatar(letter, color, m_size, dpr);
-        QPixmapCache::insert(key, pixmap);
-    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap);
+    paintAvatar(painter, QPoint(0, 0), m_text, m_size);
 }
 
 } // namespace tolvane

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 namespace tolvane {
 
 // The ten avatar colours, index 0 to 9.
@@ -16,6 +18,10 @@ QColor colorFor(const QString &text);
 // text that is empty after trimming.
 QString avatarLetter(const QString &text);
 
+// Paints the avatar of `text` (square of side `size` and its shadow) with its top left corner,
+// the shadow's margin included, at `topLeft`.
+void paintAvatar(QPainter &painter, const QPoint &topLeft, const QString &text, int size);
+
 // A rounded square in the name's colour holding its letter. `size` is the side of the square;
 // the widget is a little larger, to hold the soft shadow under it.
 class AppAvatar : public QWidget
@@ -25,6 +31,9 @@ class AppAvatar : public QWidget
 
 public:
     AppAvatar(const QString &text, int size, QWidget *parent = nullptr);
+
+    // The size of an avatar of side `size` with its shadow's margin.
+    static QSize outerSize(int size);
 
     void setText(const QString &text);
     QString text() const { return m_text; }

@@ -36,6 +36,9 @@ void NavEntry::setBadge(const std::optional<QString> &text, const QColor &fill)
 
 void NavEntry::setBusy(bool busy)
 {
+    // Asked at every refresh of the shell: the entry repaints only when it changes.
+    if (busy == isBusy())
+        return;
     m_ring->setVisible(busy);
     update();
 }

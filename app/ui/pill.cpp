@@ -45,14 +45,54 @@ void Pill::set(const QString &text, const QColor &color, std::optional<Glyph> gl
     update();
 }
 
-QSize Pill::sizeHint() const
+QSize pillSize(const PillLook &look)
 {
-    const QFontMetrics metrics(font());
-    int width = 2 * kSidePadding + metrics.horizontalAdvance(m_text);
-    if (m_glyph)
+    static const QFontMetrics metrics(pillFont());
+    int width = 2 * kSidePadding + metrics.horizontalAdvance(look.text);
+    if (look.glyph)
         width += kGlyphSize + kGlyphGap;
     const int height = 2 * kVerticalPadding + qMax(metrics.height(), kGlyphSize) + 2;
     return {width, height};
+}
+
+void paintPill(QPainter &painter, const QRect &rect, const PillLook &look,
+               Qt::LayoutDirection direction)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = look.color;
+    fill.setAlphaF(0.14);
+    QColor outline = look.color;
+    outline.setAlphaF(0.45);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    const qreal radius = qMin(20.0, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
+
+    // Glyph at the start side, then the text.
+    const QColor foreground = isDark() ? onDarkSurface(look.color) : look.color;
+    QRect content = rect.adjusted(kSidePadding, kVerticalPadding, -kSidePadding, -kVerticalPadding);
+    const bool rtl = direction == Qt::RightToLeft;
+    if (look.glyph) {
+        const int y = content.center().y() - kGlyphSize / 2 + 1;
+        const int x = rtl ? content.right() - kGlyphSize + 1 : content.left();
+        paintGlyph(painter, QRectF(x, y, kGlyphSize, kGlyphSize), *look.glyph, foreground);
+        if (rtl)
+            content.setRight(content.right() - kGlyphSize - kGlyphGap);
+        else
+            content.setLeft(content.left() + kGlyphSize + kGlyphGap);
+    }
+    painter.setPen(foreground);
+    painter.setFont(pillFont());
+    const int textDirection = rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    painter.drawText(content, Qt::AlignCenter | textDirection, look.text);
+    painter.restore();
+}
+
+QSize Pill::sizeHint() const
+{
+    return pillSize({m_text, m_color, m_glyph});
 }
 
 QColor onDarkSurface(const QColor &color)
@@ -74,34 +114,7 @@ QColor Pill::foreground() const
 void Pill::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = m_color;
-    fill.setAlphaF(0.14);
-    QColor outline = m_color;
-    outline.setAlphaF(0.45);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(fill);
-    const qreal radius = qMin(20.0, box.height() / 2);
-    painter.drawRoundedRect(box, radius, radius);
-
-    // Laid out in the interface's direction: glyph at the start side, then the text.
-    QRect content
-        = rect().adjusted(kSidePadding, kVerticalPadding, -kSidePadding, -kVerticalPadding);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    if (m_glyph) {
-        const int y = content.center().y() - kGlyphSize / 2 + 1;
-        const int x = rtl ? content.right() - kGlyphSize + 1 : content.left();
-        paintGlyph(painter, QRectF(x, y, kGlyphSize, kGlyphSize), *m_glyph, foreground());
-        if (rtl)
-            content.setRight(content.right() - kGlyphSize - kGlyphGap);
-        else
-            content.setLeft(content.left() + kGlyphSize + kGlyphGap);
-    }
-    painter.setPen(foreground());
-    painter.setFont(font());
-    const int direction = rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    painter.drawText(content, Qt::AlignCenter | direction, m_text);
+    paintPill(painter, rect(), {m_text, m_color, m_glyph}, layoutDirection());
 }
 
 Pill *sourcePill(const QString &source, QWidget *parent)
@@ -111,12 +124,17 @@ Pill *sourcePill(const QString &source, QWidget *parent)
     return pill;
 }
 
-void setSourceLook(Pill &pill, const QString &source)
+PillLook sourceLook(const QString &source)
 {
     if (source == u"msstore")
-        pill.set(u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF));
-    else
-        pill.set(u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8));
+        return {u"Microsoft Store"_s, QColor(0x8764B8), Glyph(0xE7BF)};
+    return {u"winget"_s, QColor(0x0078D4), Glyph(0xE7B8)};
+}
+
+void setSourceLook(Pill &pill, const QString &source)
+{
+    const PillLook look = sourceLook(source);
+    pill.set(look.text, look.color, look.glyph);
 }
 
 } // namespace tolvane

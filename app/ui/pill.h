@@ -7,7 +7,26 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tolvane {
+
+// What a pill shows: the text in the colour, after the optional glyph.
+struct PillLook
+{
+    QString text;
+    QColor color;
+    std::optional<Glyph> glyph;
+
+    bool operator==(const PillLook &other) const = default;
+};
+
+// The size of a pill showing `look`.
+QSize pillSize(const PillLook &look);
+// Paints a pill showing `look` into `rect`, laid out in `direction` (the glyph at its start
+// side).
+void paintPill(QPainter &painter, const QRect &rect, const PillLook &look,
+               Qt::LayoutDirection direction);
 
 // A rounded label, as wide as its content: the optional glyph, then the text, both in the
 // colour, on the colour at 14 % inside an outline of it at 45 %.
@@ -43,8 +62,10 @@ private:
 // The lighter variant of the fixed status colours for dark surfaces; other colours unchanged.
 QColor onDarkSurface(const QColor &color);
 
-// The source badge: "Microsoft Store" in #8764B8 with the shop glyph for "msstore", "winget"
+// The source badge's look: "Microsoft Store" in #8764B8 with the shop glyph for "msstore", "winget"
 // in #0078D4 with the package glyph for any other source.
+PillLook sourceLook(const QString &source);
+// The source badge as a widget.
 Pill *sourcePill(const QString &source, QWidget *parent = nullptr);
 // Shows the source badge of `source` on an existing pill (a row bound to another program).
 void setSourceLook(Pill &pill, const QString &source);

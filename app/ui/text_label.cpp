@@ -27,6 +27,16 @@ Qt::Alignment leadingAlignment(Qt::LayoutDirection direction)
     return Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
 }
 
+void drawTextLine(QPainter &painter, const QRect &rect, const QString &text,
+                  Qt::LayoutDirection alignTo, Qt::LayoutDirection direction)
+{
+    const int flags
+        = int(leadingAlignment(alignTo)) | Qt::AlignVCenter
+          | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    painter.drawText(rect, flags,
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+}
+
 TextLabel::TextLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tolvane {
 
 // Right to left when the text holds a letter of the Hebrew block (U+0590 to U+05FF), left to
@@ -18,6 +20,13 @@ QString inOwnDirection(const QString &text);
 // The start side of a paragraph in `direction`, as an absolute alignment (for delegates and
 // painted text, which must not be mirrored a second time by the interface's direction).
 Qt::Alignment leadingAlignment(Qt::LayoutDirection direction);
+
+// Draws one line of `text` in `rect` with the painter's font and pen, laid out in `direction`
+// and starting at the start side of `alignTo` (the interface's direction), centred in the
+// height and cut with an ellipsis when it does not fit: the line a TextLabel draws, for
+// widgets that paint their texts themselves.
+void drawTextLine(QPainter &painter, const QRect &rect, const QString &text,
+                  Qt::LayoutDirection alignTo, Qt::LayoutDirection direction);
 
 // The one way the screens show a line of text. A plain QLabel takes its paragraph direction
 // and its alignment from the text's first strong character, so "Store + winget" comes out left

@@ -122,8 +122,7 @@ private Q_SLOTS:
                 if (!seen.contains(text))
                     seen.append(text);
                 AppRow *row = page->rowFor(brave.get());
-                return row && !row->statusPill()->isHidden()
-                       && row->statusPill()->text().startsWith(u"מתקינה"_s);
+                return row && row->statusLook() && row->statusLook()->text.startsWith(u"מתקינה"_s);
             },
             20000));
         // The queue ends, saves and scans again.
@@ -146,9 +145,11 @@ private Q_SLOTS:
             QVERIFY(!entry->selected);
             AppRow *row = page->rowFor(entry.get());
             QVERIFY(row);
-            QCOMPARE(row->installedLabel()->text(),
+            QVERIFY(row->installedLook());
+            QCOMPARE(row->installedLook()->text,
                      u"מותקנת · "_s + shortVer(entry->installedVersion.value()));
-            QCOMPARE(row->statusPill()->text(), u"הושלמה"_s);
+            QVERIFY(row->statusLook());
+            QCOMPARE(row->statusLook()->text, u"הושלמה"_s);
         }
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -181,8 +182,11 @@ private Q_SLOTS:
         test::awaitTask(state.installed.backgroundWorkDone());
         test::UiFixture::settle();
         QCOMPARE(opera->installed, false);
-        QCOMPARE(page->rowFor(opera.get())->installedLabel()->text(), u"לא מותקנת"_s);
-        QCOMPARE(page->rowFor(opera.get())->statusPill()->text(), u"הוסרה"_s);
+        AppRow *removedRow = page->rowFor(opera.get());
+        QVERIFY(removedRow->installedLook());
+        QCOMPARE(removedRow->installedLook()->text, u"לא מותקנת"_s);
+        QVERIFY(removedRow->statusLook());
+        QCOMPARE(removedRow->statusLook()->text, u"הוסרה"_s);
     }
 };
 

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(page.othersSection() != nullptr, !installedTools);
         for (const auto &entry : page.visibleEntries()) {
             QVERIFY2(page.rowFor(entry.get()), qPrintable(entry->name));
-            QCOMPARE(page.rowFor(entry.get())->nameLabel()->text(), entry->name);
+            QCOMPARE(page.rowFor(entry.get())->name(), entry->name);
         }
     }
 
@@ -521,9 +522,9 @@ private Q_SLOTS:
         row.resize(900, AppRow::kHeight);
         row.setEntry(entry);
         row.show();
-        QCOMPARE(row.installedLabel()->isHidden(), label.isEmpty());
+        QCOMPARE(!row.installedLook(), label.isEmpty());
         if (!label.isEmpty())
-            QCOMPARE(row.installedLabel()->text(), label);
+            QCOMPARE(row.installedLook()->text, label);
         QCOMPARE(!row.openProgramButton()->isHidden(), openButtons);
         QCOMPARE(!row.openLocationButton()->isHidden(), openButtons);
         QCOMPARE(!row.uninstallButton()->isHidden(), openButtons);
@@ -578,8 +579,8 @@ private Q_SLOTS:
         fixture.state.apps.first()->name = name;
         AppRow row(fixture.state);
         row.setEntry(fixture.state.apps.first());
-        QCOMPARE(int(row.nameLabel()->textDirection()), direction);
-        QCOMPARE(row.idLabel()->textDirection(), Qt::LeftToRight);
+        QCOMPARE(int(row.nameDirection()), direction);
+        QCOMPARE(row.idDirection(), Qt::LeftToRight);
     }
 
     // The gear is in the accent colour when anything is set, a built-in override included.
@@ -663,13 +664,13 @@ private Q_SLOTS:
         QCOMPARE(menuEntries(created.get()), menu);
 
         // The card click outside the controls toggles, not while the queue runs.
-        const QPoint free = row->nameLabel()->mapTo(row, QPoint(4, 4));
+        const QPoint free = row->nameRect().topLeft() + QPoint(4, 4);
         QTest::mouseClick(row, Qt::LeftButton, {}, free);
         QCOMPARE(entry->selected, !running);
 
         // A right click opens the menu, also while the queue runs.
         QContextMenuEvent right(QContextMenuEvent::Mouse, free, row->mapToGlobal(free));
-        QApplication::sendEvent(row->nameLabel(), &right);
+        QApplication::sendEvent(row, &right);
         QMenu *shown = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *candidate = qobject_cast<QMenu *>(top); candidate && candidate->isVisible())
@@ -708,7 +709,7 @@ private Q_SLOTS:
         PageHost host(state, std::nullopt);
         const auto entry = state.apps.first();
         AppRow *row = host.page->rowFor(entry.get());
-        QVERIFY(row->statusPill()->isHidden());
+        QVERIFY(!row->statusLook());
         QVERIFY(!row->isSelectedLook());
         QTest::mouseClick(row->checkBox(), Qt::LeftButton, {}, QPoint(6, 6));
         QVERIFY(entry->selected);
@@ -717,8 +718,12 @@ private Q_SLOTS:
         Q_EMIT state.changed();
         test::UiFixture::settle();
         QCOMPARE(host.page->rowFor(entry.get()), row);
-        QVERIFY(!row->statusPill()->isHidden());
-        QCOMPARE(row->statusPill()->text(), u"מתקינה 42%"_s);
+        QVERIFY(row->statusLook());
+        QCOMPARE(row->statusLook()->text, u"מתקינה 42%"_s);
+        // The painted texts are told to accessibility.
+        QCOMPARE(row->accessibleName(), entry->name);
+        QVERIFY2(row->accessibleDescription().contains(u"מתקינה 42%"_s),
+                 qPrintable(row->accessibleDescription()));
         QVERIFY(row->checkBox()->isChecked());
         QVERIFY(row->isSelectedLook());
     }
@@ -1087,7 +1092,19 @@ private Q_SLOTS:
         QVERIFY(page);
         AppRow *row = page->rowFor(entryNamed(state, u"Git"_s));
         QVERIFY(row);
-        QCOMPARE(row->avatar()->toolTip(), u"גרור לקטגוריה בצד"_s);
+        // The avatar is the drag handle: its tooltip says so, the pointer over it is a hand,
+        // and a click on it does not tick the program.
+        const QPoint onAvatar = row->avatarRect().center();
+        QHelpEvent help(QEvent::ToolTip, onAvatar, row->mapToGlobal(onAvatar));
+        QApplication::sendEvent(row, &help);
+        QCOMPARE(QToolTip::text(), u"גרור לקטגוריה בצד"_s);
+        QToolTip::hideText();
+        QMouseEvent hover(QEvent::MouseMove, onAvatar, row->mapToGlobal(onAvatar), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(row, &hover);
+        QCOMPARE(row->cursor().shape(), Qt::ClosedHandCursor);
+        QTest::mouseClick(row, Qt::LeftButton, {}, onAvatar);
+        QVERIFY(!row->entry()->selected);
         std::unique_ptr<QMimeData> data(appEntryMimeData(*row->entry()));
         QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton,
                               Qt::NoModifier);

@@ -4,7 +4,6 @@
 #include "ui/app_avatar.h"
 #include "ui/app_drag.h"
 #include "ui/glyph.h"
-#include "ui/pill.h"
 #include "ui/programs/confirm_remove_from_list.h"
 #include "ui/programs/edit_tweaks_dialog.h"
 #include "ui/programs/install_confirmations.h"
@@ -16,11 +15,9 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
@@ -36,41 +33,50 @@ namespace tolvane {
 namespace {
 
 constexpr int kAvatarSize = 40;
+constexpr int kButtonSide = 28;
 const QColor kInstalledColor = QColor::fromRgba(0xFF107C10);
 const QColor kGreyColor = QColor::fromRgba(0xFF8A8A8A);
 
-QToolButton *iconButton(Glyph glyph, const QString &name, const QString &tip = {})
+QFont nameFont()
 {
-    auto *button = new QToolButton;
+    static const QFont font = uiFont(15, QFont::DemiBold);
+    return font;
+}
+
+QFont idFont()
+{
+    static const QFont font = uiFont(kCaptionSize);
+    return font;
+}
+
+// The height of a line of text in `font`, as a label of one line takes it.
+int lineHeight(const QFont &font)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 2000, 2000), 0, u"X"_s).height();
+}
+
+int nameHeight()
+{
+    static const int height = lineHeight(nameFont());
+    return height;
+}
+
+int idHeight()
+{
+    static const int height = lineHeight(idFont());
+    return height;
+}
+
+QToolButton *iconButton(Glyph glyph, const QString &name, QWidget *parent, const QString &tip = {})
+{
+    auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(glyphIcon(glyph));
     button->setIconSize(QSize(14, 14));
-    button->setFixedSize(28, 28);
+    button->setFixedSize(kButtonSide, kButtonSide);
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
-}
-
-// A slot of fixed width whose content may be hidden: the columns of all rows stay aligned.
-QWidget *slotOf(int width, const QList<QWidget *> &content, Qt::Alignment alignment = {})
-{
-    auto *slot = new QWidget;
-    slot->setFixedWidth(width);
-    auto *layout = new QHBoxLayout(slot);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    for (QWidget *widget : content) {
-        layout->addWidget(widget, 0, alignment);
-    }
-    layout->addStretch(1);
-    return slot;
-}
-
-QWidget *gap(int width)
-{
-    auto *spacer = new QWidget;
-    spacer->setFixedWidth(width);
-    return spacer;
 }
 
 // The installed-state label's slot: 150 pixels, or as wide as the longest label (a version
@@ -79,9 +85,8 @@ QWidget *gap(int width)
 int installedSlotWidth()
 {
     static const int width
-        = qMax(150, Pill(uitext::installedVersionPrefix + shortVer(u"8888888888888"_s),
-                         kInstalledColor, Glyph(0xE73E))
-                        .sizeHint()
+        = qMax(150, pillSize(PillLook{uitext::installedVersionPrefix + shortVer(u"8888888888888"_s),
+                                      kInstalledColor, Glyph(0xE73E)})
                         .width());
     return width;
 }
@@ -110,125 +115,27 @@ QPixmap dragLabel(const QString &name, qreal dpr)
 
 } // namespace
 
-// The avatar as the handle by which the program is dragged onto a category tile.
-class RowAvatar : public AppAvatar
-{
-public:
-    explicit RowAvatar(AppRow *row)
-        : AppAvatar(QString(), kAvatarSize)
-        , m_row(row)
-    {
-        setObjectName(u"rowAvatar"_s);
-        setToolTip(uitext::dragToCategory);
-        setCursor(Qt::ClosedHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            m_pressAt = event->position().toPoint();
-        else
-            m_pressAt.reset();
-        // The press is the drag's, not the card's: no tick on release.
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (!m_pressAt || !(event->buttons() & Qt::LeftButton)
-            || (event->position().toPoint() - *m_pressAt).manhattanLength()
-                   < QApplication::startDragDistance()) {
-            return;
-        }
-        m_pressAt.reset();
-        const std::shared_ptr<AppEntry> entry = m_row->entry();
-        if (!entry)
-            return;
-        auto *drag = new QDrag(this);
-        drag->setMimeData(appEntryMimeData(*entry));
-        drag->setPixmap(dragLabel(entry->name, devicePixelRatioF()));
-        drag->setHotSpot(QPoint(0, 0));
-        auto *faded = new QGraphicsOpacityEffect(this);
-        faded->setOpacity(0.4);
-        setGraphicsEffect(faded);
-        drag->exec(Qt::MoveAction);
-        setGraphicsEffect(nullptr);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        m_pressAt.reset();
-        event->accept();
-    }
-
-private:
-    AppRow *m_row;
-    std::optional<QPoint> m_pressAt;
-};
-
 AppRow::AppRow(AppState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_check(new QCheckBox)
-    , m_avatar(new RowAvatar(this))
-    , m_name(new TextLabel)
-    , m_id(new TextLabel)
-    , m_status(new QueueStatusPill)
-    , m_statusGap(gap(8))
-    , m_source(sourcePill(u"winget"_s))
-    , m_openProgram(iconButton(0xE8A7, u"openProgramButton"_s))
-    , m_openLocation(iconButton(0xE838, u"openLocationButton"_s))
-    , m_uninstall(new QPushButton(uitext::removeButton))
-    , m_installedLabel(new Pill(QString(), kGreyColor))
-    , m_settings(iconButton(0xE713, u"settingsButton"_s, uitext::tweaksTip))
-    , m_removeFromList(iconButton(0xE74D, u"removeFromListButton"_s, uitext::removeFromListTip))
+    , m_check(new QCheckBox(this))
+    , m_openProgram(iconButton(0xE8A7, u"openProgramButton"_s, this))
+    , m_openLocation(iconButton(0xE838, u"openLocationButton"_s, this))
+    , m_uninstall(new QPushButton(uitext::removeButton, this))
+    , m_settings(iconButton(0xE713, u"settingsButton"_s, this, uitext::tweaksTip))
+    , m_removeFromList(
+          iconButton(0xE74D, u"removeFromListButton"_s, this, uitext::removeFromListTip))
+    , m_sourceLook(tolvane::sourceLook(u"winget"_s))
+    , m_sourceSize(pillSize(m_sourceLook))
 {
     setObjectName(u"appRow"_s);
     setFixedHeight(kHeight);
+    // For the hand cursor over the avatar.
+    setMouseTracking(true);
     m_check->setObjectName(u"rowCheck"_s);
-    m_name->setObjectName(u"rowName"_s);
-    m_name->setPixelFont(15, QFont::DemiBold);
-    m_name->setDirectionByContent(true);
-    m_name->setAlignToInterface(true);
-    m_name->setElided(true);
-    m_id->setObjectName(u"rowId"_s);
-    m_id->setPixelFont(kCaptionSize);
-    m_id->setSecondary(true);
-    m_id->setTextDirection(Qt::LeftToRight);
-    m_id->setAlignToInterface(true);
-    m_id->setElided(true);
-    m_source->setObjectName(u"sourcePill"_s);
     m_uninstall->setObjectName(u"uninstallButton"_s);
     m_uninstall->setMinimumWidth(0);
-    m_installedLabel->setObjectName(u"installedLabel"_s);
-
-    auto *text = new QVBoxLayout;
-    text->setSpacing(2);
-    text->addStretch(1);
-    text->addWidget(m_name);
-    text->addWidget(m_id);
-    text->addStretch(1);
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 6, 10, 6);
-    row->setSpacing(0);
-    row->addWidget(m_check);
-    row->addSpacing(8);
-    row->addWidget(m_avatar);
-    row->addSpacing(10);
-    row->addLayout(text, 1);
-    row->addSpacing(8);
-    row->addWidget(m_status);
-    row->addWidget(m_statusGap);
-    row->addWidget(m_source);
-    row->addSpacing(8);
-    row->addWidget(slotOf(64, {m_openProgram, m_openLocation}));
-    row->addSpacing(4);
-    row->addWidget(slotOf(70, {m_uninstall}));
-    row->addSpacing(8);
-    row->addWidget(slotOf(installedSlotWidth(), {m_installedLabel}, Qt::AlignVCenter));
-    row->addWidget(m_settings);
-    row->addSpacing(2);
-    row->addWidget(m_removeFromList);
+    takeControlSizes();
 
     connect(m_check, &QCheckBox::clicked, this, [this](bool checked) {
         if (m_entry)
@@ -247,16 +154,26 @@ AppRow::AppRow(AppState &state, QWidget *parent)
     connect(m_removeFromList, &QToolButton::clicked, this, &AppRow::openRemoveFromList);
 }
 
-QWidget *AppRow::avatar() const
-{
-    return m_avatar;
-}
-
 void AppRow::setEntry(const std::shared_ptr<AppEntry> &entry)
 {
     if (m_entry != entry)
         m_entry = entry;
     refresh();
+}
+
+Qt::LayoutDirection AppRow::nameDirection() const
+{
+    return dirOf(m_name);
+}
+
+QRect AppRow::avatarRect() const
+{
+    return visual(m_parts.avatar);
+}
+
+QRect AppRow::nameRect() const
+{
+    return visual(m_parts.name);
 }
 
 void AppRow::refresh()
@@ -270,12 +187,58 @@ void AppRow::refresh()
     if (m_check->isChecked() != entry.selected)
         m_check->setChecked(entry.selected);
     m_check->setEnabled(!running);
-    m_avatar->setText(entry.name);
-    m_name->setText(entry.name);
-    m_id->setText(entry.id);
-    m_status->setEntry(entry, m_state.queue.mode);
-    setShown(m_statusGap, !m_status->isHidden());
-    setSourceLook(*m_source, entry.source);
+
+    // The painted parts: only those whose look or place changed are repainted.
+    const Parts before = m_parts;
+    const QString name = entry.name;
+    const std::optional<QueueStatusLook> queueLook = queueStatusLook(entry, m_state.queue.mode);
+    std::optional<PillLook> status;
+    if (queueLook)
+        status = PillLook{queueLook->text, queueLook->color, queueLook->glyph};
+    const PillLook source = tolvane::sourceLook(entry.source);
+    const std::optional<PillLook> installedLook = installedLookOf(entry);
+    const bool nameChanged = name != m_name;
+    const bool idChanged = entry.id != m_id;
+    const bool statusChanged = status != m_statusLook;
+    const bool sourceChanged = source != m_sourceLook;
+    const bool installedChanged = installedLook != m_installedLook;
+    m_name = name;
+    m_id = entry.id;
+    // The pills' sizes are measured only when their texts change.
+    if (statusChanged) {
+        m_statusLook = status;
+        m_statusSize = status ? pillSize(*status) : QSize();
+    }
+    if (sourceChanged) {
+        m_sourceLook = source;
+        m_sourceSize = pillSize(source);
+    }
+    if (installedChanged) {
+        m_installedLook = installedLook;
+        m_installedSize = installedLook ? pillSize(*installedLook) : QSize();
+    }
+    if (statusChanged || sourceChanged || installedChanged)
+        m_parts = layOut();
+    const Parts &after = m_parts;
+    const auto repaint = [this](const QRect &was, const QRect &is, bool changed) {
+        if (changed || was != is)
+            update(visual(was).united(visual(is)));
+    };
+    repaint(before.avatar, after.avatar, nameChanged);
+    repaint(before.name, after.name, nameChanged);
+    repaint(before.id, after.id, idChanged);
+    repaint(before.status, after.status, statusChanged);
+    repaint(before.source, after.source, sourceChanged);
+    repaint(before.installed, after.installed, installedChanged);
+    if (nameChanged || idChanged || statusChanged || installedChanged) {
+        setAccessibleName(m_name);
+        QStringList description{m_id};
+        if (m_statusLook)
+            description.append(m_statusLook->text);
+        if (m_installedLook)
+            description.append(m_installedLook->text);
+        setAccessibleDescription(description.join(u", "_s));
+    }
 
     setShown(m_openProgram, installed);
     setShown(m_openLocation, installed);
@@ -283,7 +246,6 @@ void AppRow::refresh()
         refreshOpenButtons();
     setShown(m_uninstall, installed);
     m_uninstall->setEnabled(!running && m_state.wingetFound);
-    refreshInstalledLabel();
 
     const bool accent = entry.override || entry.installArgs || entry.uninstallCommand
                         || entry.effectiveOverride();
@@ -317,25 +279,114 @@ void AppRow::refreshOpenButtons()
     m_openLocation->setToolTip(info->location ? uitext::openLocation : uitext::locationUnknown);
 }
 
-void AppRow::refreshInstalledLabel()
+std::optional<PillLook> AppRow::installedLookOf(const AppEntry &entry) const
 {
-    const AppEntry &entry = *m_entry;
     if (!entry.installed) {
-        if (m_state.wingetFound)
-            m_installedLabel->set(uitext::checking, kGreyColor, Glyph(0xE895));
-        setShown(m_installedLabel, m_state.wingetFound);
-        return;
+        if (!m_state.wingetFound)
+            return std::nullopt;
+        return PillLook{uitext::checking, kGreyColor, Glyph(0xE895)};
     }
-    setShown(m_installedLabel, true);
-    if (!*entry.installed) {
-        m_installedLabel->set(uitext::notInstalled, kGreyColor, Glyph(0xEA3A));
-        return;
-    }
+    if (!*entry.installed)
+        return PillLook{uitext::notInstalled, kGreyColor, Glyph(0xEA3A)};
     const std::optional<QString> &version = entry.installedVersion;
     const QString text = !version || *version == u"Unknown"
                              ? uitext::installedLabel
                              : uitext::installedVersionPrefix + shortVer(*version);
-    m_installedLabel->set(text, kInstalledColor, Glyph(0xE73E));
+    return PillLook{text, kInstalledColor, Glyph(0xE73E)};
+}
+
+AppRow::Parts AppRow::layOut() const
+{
+    // From the start side: tick, avatar, the texts taking the rest; from the end side: the
+    // remove and settings buttons, then the fixed slots of the installed label, "הסר" and the
+    // open buttons (kept while empty, so that the columns of all rows stay aligned), the source
+    // and the status label. Every part is centred in the height between the margins.
+    // The margins are 12 pixels on the left and 10 on the right in both directions.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    constexpr int top = 6;
+    const int inner = height() - 2 * top;
+    const auto centred = [&](int x, const QSize &size) {
+        return QRect(x, top + (inner - size.height()) / 2, size.width(), size.height());
+    };
+    const QSize button(kButtonSide, kButtonSide);
+    Parts parts;
+    int start = rtl ? 10 : 12;
+    parts.check = centred(start, m_checkSize);
+    start += parts.check.width() + 8;
+    parts.avatar = centred(start, AppAvatar::outerSize(kAvatarSize));
+    start += parts.avatar.width() + 10;
+
+    int end = width() - (rtl ? 12 : 10);
+    parts.removeFromList = centred(end - kButtonSide, button);
+    end -= kButtonSide + 2;
+    parts.settings = centred(end - kButtonSide, button);
+    end -= kButtonSide + installedSlotWidth();
+    if (m_installedLook)
+        parts.installed = centred(end, m_installedSize);
+    end -= 8 + 70;
+    parts.uninstall
+        = centred(end, QSize(qMin(70, m_uninstallSize.width()), m_uninstallSize.height()));
+    end -= 4 + 64;
+    parts.openProgram = centred(end, button);
+    parts.openLocation = centred(end + kButtonSide + 4, button);
+    end -= 8;
+    end -= m_sourceSize.width();
+    parts.source = centred(end, m_sourceSize);
+    if (m_statusLook) {
+        end -= m_statusSize.width() + 8;
+        parts.status = centred(end, m_statusSize);
+    }
+    end -= 8;
+
+    // The name above the id, the two together centred in the height.
+    const int width = qMax(0, end - start);
+    const int nameTop = top + (inner - nameHeight() - 2 - idHeight()) / 2;
+    parts.name = QRect(start, nameTop, width, nameHeight());
+    parts.id = QRect(start, nameTop + nameHeight() + 2, width, idHeight());
+    return parts;
+}
+
+QRect AppRow::visual(const QRect &logical) const
+{
+    if (layoutDirection() == Qt::LeftToRight || logical.isNull())
+        return logical;
+    return {width() - logical.x() - logical.width(), logical.y(), logical.width(),
+            logical.height()};
+}
+
+void AppRow::placeChildren()
+{
+    m_parts = layOut();
+    const Parts &at = m_parts;
+    m_check->setGeometry(visual(at.check));
+    m_openProgram->setGeometry(visual(at.openProgram));
+    m_openLocation->setGeometry(visual(at.openLocation));
+    m_uninstall->setGeometry(visual(at.uninstall));
+    m_settings->setGeometry(visual(at.settings));
+    m_removeFromList->setGeometry(visual(at.removeFromList));
+}
+
+void AppRow::takeControlSizes()
+{
+    // The controls' sizes come from the style; they are read once, not at every refresh.
+    m_checkSize = m_check->sizeHint();
+    m_uninstallSize = m_uninstall->sizeHint();
+}
+
+void AppRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::LayoutDirectionChange) {
+        takeControlSizes();
+        placeChildren();
+        update();
+    }
+}
+
+void AppRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
 }
 
 QMenu *AppRow::createMenu()
@@ -410,7 +461,7 @@ void AppRow::openRemoveFromList()
 bool AppRow::event(QEvent *event)
 {
     // Disabled buttons pass their tooltip request on to the row: their tooltip says why they
-    // are disabled, so the row shows it.
+    // are disabled, so the row shows it. The painted avatar's tooltip is the row's to show.
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         for (QWidget *child = childAt(help->pos()); child && child != this;
@@ -420,6 +471,11 @@ bool AppRow::event(QEvent *event)
                 return true;
             }
         }
+        const QRect avatar = avatarRect();
+        if (avatar.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), uitext::dragToCategory, this, avatar);
+            return true;
+        }
         QToolTip::hideText();
         event->ignore();
         return true;
@@ -427,7 +483,7 @@ bool AppRow::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void AppRow::paintEvent(QPaintEvent *)
+void AppRow::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     paintCard(painter, rect());
@@ -440,12 +496,82 @@ void AppRow::paintEvent(QPaintEvent *)
         painter.setBrush(tint);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
+
+    // Only the parts in the repainted area are drawn (a progress report repaints the status
+    // label alone).
+    const Qt::LayoutDirection direction = layoutDirection();
+    const QRect dirty = event->rect();
+    const auto due = [&](const QRect &logical) {
+        const QRect place = visual(logical);
+        return !place.isEmpty() && dirty.intersects(place) ? place : QRect();
+    };
+    if (const QRect place = due(m_parts.avatar); !place.isNull()) {
+        if (m_dragging)
+            painter.setOpacity(0.4);
+        paintAvatar(painter, place.topLeft(), m_name, kAvatarSize);
+        painter.setOpacity(1);
+    }
+    if (const QRect place = due(m_parts.name); !place.isNull()) {
+        painter.setFont(nameFont());
+        painter.setPen(palette().color(QPalette::WindowText));
+        drawTextLine(painter, place, m_name, direction, dirOf(m_name));
+    }
+    if (const QRect place = due(m_parts.id); !place.isNull()) {
+        painter.setFont(idFont());
+        painter.setPen(theme().secondaryText);
+        drawTextLine(painter, place, m_id, direction, Qt::LeftToRight);
+    }
+    if (const QRect place = due(m_parts.status); m_statusLook && !place.isNull())
+        paintPill(painter, place, *m_statusLook, direction);
+    if (const QRect place = due(m_parts.source); !place.isNull())
+        paintPill(painter, place, m_sourceLook, direction);
+    if (const QRect place = due(m_parts.installed); m_installedLook && !place.isNull())
+        paintPill(painter, place, *m_installedLook, direction);
 }
 
 void AppRow::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
+    // A press on the avatar is the drag's, not the card's: no tick on release.
+    const bool left = event->button() == Qt::LeftButton;
+    const bool onAvatar = avatarRect().contains(event->position().toPoint());
+    m_avatarPressAt.reset();
+    if (left && onAvatar)
+        m_avatarPressAt = event->position().toPoint();
+    m_pressed = left && !onAvatar;
     event->accept();
+}
+
+void AppRow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() == Qt::NoButton) {
+        if (avatarRect().contains(at))
+            setCursor(Qt::ClosedHandCursor);
+        else
+            unsetCursor();
+        return;
+    }
+    if (m_avatarPressAt && (event->buttons() & Qt::LeftButton)
+        && (at - *m_avatarPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_avatarPressAt.reset();
+        startDrag();
+    }
+}
+
+void AppRow::startDrag()
+{
+    if (!m_entry)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(appEntryMimeData(*m_entry));
+    drag->setPixmap(dragLabel(m_entry->name, devicePixelRatioF()));
+    drag->setHotSpot(QPoint(0, 0));
+    const QRect avatar = avatarRect();
+    m_dragging = true;
+    update(avatar);
+    drag->exec(Qt::MoveAction);
+    m_dragging = false;
+    update(avatar);
 }
 
 void AppRow::mouseReleaseEvent(QMouseEvent *event)
@@ -453,6 +579,7 @@ void AppRow::mouseReleaseEvent(QMouseEvent *event)
     const bool click = m_pressed && event->button() == Qt::LeftButton
                        && rect().contains(event->position().toPoint());
     m_pressed = false;
+    m_avatarPressAt.reset();
     if (click && m_entry && !m_state.queue.running)
         m_state.toggle(m_entry.get(), !m_entry->selected);
 }

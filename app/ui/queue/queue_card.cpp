@@ -46,17 +46,6 @@ QRect visual(const QRect &rect, int width, Qt::LayoutDirection direction)
     return {width - rect.x() - rect.width(), rect.y(), rect.width(), rect.height()};
 }
 
-void drawLine(QPainter &painter, const QRect &rect, const QString &text,
-              Qt::LayoutDirection interface)
-{
-    const Qt::LayoutDirection direction = dirOf(text);
-    const int flags
-        = int(leadingAlignment(interface)) | Qt::AlignVCenter
-          | (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-    painter.drawText(rect, flags,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
-}
-
 } // namespace
 
 QueueCard::QueueCard(QWidget *parent)
@@ -175,13 +164,15 @@ void QueueCard::paintEvent(QPaintEvent *)
     const int half = text.height() / 2;
     painter.setFont(nameFont());
     painter.setPen(theme().text);
-    drawLine(painter, QRect(text.x(), text.y(), text.width(), half), m_name, direction);
+    drawTextLine(painter, QRect(text.x(), text.y(), text.width(), half), m_name, direction,
+                 dirOf(m_name));
     painter.setFont(captionFont());
     painter.setPen(theme().secondaryText);
-    drawLine(painter, QRect(text.x(), text.y() + half, text.width(), text.height() - half),
-             m_statusText, direction);
+    drawTextLine(painter, QRect(text.x(), text.y() + half, text.width(), text.height() - half),
+                 m_statusText, direction, dirOf(m_statusText));
     if (!m_exitCode.isEmpty())
-        drawLine(painter, visual(at.exitCode, width(), direction), m_exitCode, direction);
+        drawTextLine(painter, visual(at.exitCode, width(), direction), m_exitCode, direction,
+                     dirOf(m_exitCode));
 
     if (showsBar()) {
         paintProgressLine(painter, QRectF(visual(at.bar, width(), direction)), m_progress,
