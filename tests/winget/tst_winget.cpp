@@ -48,9 +48,10 @@ QJsonObject installedAs(const QString &version, const QString &name)
     return {{u"installed"_s, QJsonObject{{u"version"_s, version}, {u"name"_s, name}}}};
 }
 
-QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"classic"_s)
+QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"classic"_s,
+                        const QString &version = u"1.9.25200"_s)
 {
-    return {{u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s}, {u"era"_s, era}}},
+    return {{u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}}},
             {u"packages"_s, packages}};
 }
 
@@ -397,21 +398,28 @@ private Q_SLOTS:
         QVERIFY(awaitTask(winget->search(u"nothing-like-this"_s, u"winget"_s)).isEmpty());
     }
 
+    // Before 1.29 through a pipe; from 1.29 on (known by the version winget prints) through a
+    // pseudo-console, where the modern era draws its progress. A modern winget that reports an
+    // older version is read through the pipe and shows none.
     void installStreamsAndChangesTheMachine_data()
     {
         QTest::addColumn<QString>("era");
+        QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("progress");
-        QTest::newRow("classic") << u"classic"_s << true;
-        QTest::newRow("modern") << u"modern"_s << false;
+        QTest::newRow("classic, pipe") << u"classic"_s << u"1.9.25200"_s << true;
+        QTest::newRow("modern, pipe") << u"modern"_s << u"1.9.25200"_s << false;
+        QTest::newRow("modern, pseudo-console") << u"modern"_s << u"1.29.280"_s << true;
+        QTest::newRow("modern, App Installer's version") << u"modern"_s << u"1.30.1200.0"_s << true;
     }
     void installStreamsAndChangesTheMachine()
     {
         QFETCH(QString, era);
+        QFETCH(QString, version);
         QFETCH(bool, progress);
         SimMachine machine(
             machineWith({package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
                                  {{u"install"_s, QJsonObject{{u"durationMs"_s, 400}}}})},
-                        era));
+                        era, version));
         auto winget = located();
         const Streamed s = install(*winget, u"Git.Git"_s, u"winget"_s, u"--scope machine"_s,
                                    u" /S /D=C:\\Apps "_s);
