@@ -214,16 +214,20 @@ void PseudoConsole::attach(QProcess &process)
             if (previous)
                 previous(arguments);
             // The child's standard handles are the console's: none of Qt's pipes, nothing
-            // inherited (an inherited handle would be taken instead of the console).
+            // inherited. Without STARTF_USESTDHANDLES a console child copies its parent's
+            // standard handles; given as null, they become the console's own.
             STARTUPINFOEXW &startup = platform->startup;
             startup.StartupInfo = *arguments->startupInfo;
             startup.StartupInfo.cb = sizeof(STARTUPINFOEXW);
-            startup.StartupInfo.dwFlags &= ~STARTF_USESTDHANDLES;
+            startup.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
             startup.StartupInfo.hStdInput = nullptr;
             startup.StartupInfo.hStdOutput = nullptr;
             startup.StartupInfo.hStdError = nullptr;
             arguments->startupInfo = &startup.StartupInfo;
             arguments->inheritHandles = false;
+            // Qt starts a child whose output it reads without a console (CREATE_NO_WINDOW);
+            // this one gets ours.
+            arguments->flags &= ~DWORD(CREATE_NO_WINDOW | CREATE_NEW_CONSOLE | DETACHED_PROCESS);
             arguments->flags |= EXTENDED_STARTUPINFO_PRESENT;
         });
 }

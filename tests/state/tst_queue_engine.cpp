@@ -177,6 +177,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         QFETCH(QString, era);
+#ifdef Q_OS_WIN
+        // The Windows tests run under wine here, whose ConPTY gives the child no console output.
+        if (era == u"modern")
+            QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
+#endif
         QJsonObject machineFile = machineWith(
             {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
         machineFile.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
