@@ -68,6 +68,16 @@ void printErrLine(const QString &line)
     writeErr((line + u"\r\n"_s).toUtf8());
 }
 
+bool outputIsConsole()
+{
+#ifdef Q_OS_WIN
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    return GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0;
+#else
+    return ::isatty(STDOUT_FILENO) == 1;
+#endif
+}
+
 void exitWith(qint64 code)
 {
 #ifdef Q_OS_WIN

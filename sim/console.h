@@ -12,6 +12,10 @@ void writeErr(const QByteArray &bytes);
 void printLine(const QString &line);    // line + CRLF on standard output
 void printErrLine(const QString &line); // line + CRLF on standard error
 
+// Standard output is a console (a terminal on POSIX, a console screen buffer on Windows),
+// not a pipe or a file: the real winget then draws its progress in VT mode.
+bool outputIsConsole();
+
 // Ends the program with a Windows exit code (32 bits), leaving the full code in the side
 // channel that the process layer reads on POSIX systems.
 [[noreturn]] void exitWith(qint64 code);

@@ -9,6 +9,8 @@
 //   big BYTES            writes BYTES bytes of text lines
 //   tree                 starts `winsim hang`, prints that child's process id, then hangs
 //   cmdline              prints its own command line as Windows handed it over (Windows only)
+//   terminal             prints whether its standard output and error are a console, and the
+//                        console's width: "out=1 err=1 columns=240" (0 and 0 for pipes)
 #include "console.h"
 #include "tools.h"
 
@@ -19,6 +21,9 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 #include <csignal>
@@ -102,6 +107,26 @@ qint64 runTestBehaviour(const QStringList &args)
         writeErr("winsim: cmdline is Windows-only\n");
         return 2;
 #endif
+    }
+    if (behaviour == u"terminal") {
+#ifdef Q_OS_WIN
+        CONSOLE_SCREEN_BUFFER_INFO out;
+        CONSOLE_SCREEN_BUFFER_INFO err;
+        const bool outIsConsole
+            = GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &out) != 0;
+        const bool errIsConsole
+            = GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &err) != 0;
+        const int columns = outIsConsole ? out.dwSize.X : 0;
+#else
+        const bool outIsConsole = ::isatty(STDOUT_FILENO) == 1;
+        const bool errIsConsole = ::isatty(STDERR_FILENO) == 1;
+        winsize size{};
+        const int columns = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+#endif
+        printLine(u"out=%1 err=%2 columns=%3"_s.arg(int(outIsConsole))
+                      .arg(int(errIsConsole))
+                      .arg(columns));
+        return 0;
     }
     writeErr("winsim: unknown behaviour\n");
     return 2;

@@ -207,7 +207,7 @@ qint64 runInstall(Machine &machine, const QStringList &arguments)
     }
 
     const bool progress = behaviour.value(u"progress").toBool(true);
-    const WingetConsole widgets(console.classic() && progress);
+    const WingetConsole widgets = console.withProgress(progress);
     const int duration = durationOf(behaviour);
     printLine(u"Found %1 [%2] Version %3"_s.arg(name, id, store ? u"Unknown"_s : available));
     if (store) {
@@ -263,7 +263,7 @@ qint64 runUninstall(Machine &machine, const QStringList &arguments)
                              .toObject()
                              .value(u"name")
                              .toString(package.value(u"name").toString());
-    const WingetConsole widgets(console.classic() && behaviour.value(u"progress").toBool(true));
+    const WingetConsole widgets = console.withProgress(behaviour.value(u"progress").toBool(true));
 
     printLine(u"Found %1 [%2]"_s.arg(machine.hostText(name), id));
     if (refusesElevatedRemoval(machine, package)) {

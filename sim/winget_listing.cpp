@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QVersionNumber>
 
+#include <algorithm>
+
 namespace winsim {
 
 using namespace Qt::StringLiterals;
@@ -93,6 +95,13 @@ qint64 runList(Machine &machine, const QStringList &arguments)
     if (rows.isEmpty()) {
         printLine(u"No installed package found matching input criteria."_s);
         return kNoApplicationsFound;
+    }
+    // From 1.29 on the list is sorted by name by default (before, in the order the sources
+    // matched).
+    if (!console.classic()) {
+        std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
+            return a.at(0).compare(b.at(0), Qt::CaseInsensitive) < 0;
+        });
     }
     printTable({u"Name"_s, u"Id"_s, u"Version"_s, u"Available"_s, u"Source"_s}, limited(rows, args),
                console.classic());

@@ -4,17 +4,18 @@
 
 namespace winsim {
 
-// winget's console widgets as they reach a pipe (no VT). Before 1.29 (`classic`) a spinner
-// and progress bars are drawn with carriage-return redraws; from 1.29 on, with no console
-// attached, neither widget exists and these calls only take their time.
+// winget's console widgets. Before 1.29 (`classic`) a spinner and progress bars are drawn
+// with carriage-return redraws, as they reach a pipe (no VT). From 1.29 on they exist only
+// when standard output is a console, and are drawn in VT mode there: the cursor hidden, the
+// bar in 1/8-block glyphs in 24-bit colour, the amount, the taskbar sequence OSC 9;4 with its
+// states, redraws with "\r" and erase-line. Into a pipe these calls then only take their time.
 class WingetConsole
 {
 public:
-    explicit WingetConsole(bool classic)
-        : m_classic(classic)
-    {
-    }
+    explicit WingetConsole(bool classic);
     bool classic() const { return m_classic; }
+    // This console with its widgets or without (a package whose flow draws none).
+    WingetConsole withProgress(bool shown) const;
 
     // An indefinite step of `milliseconds`: after 100 ms a frame "\r   c " every 250 ms
     // (c cycling - \ | /), then ClearLine. `milliseconds` < 0: the step never ends.
@@ -25,8 +26,12 @@ public:
     void percentBar(int milliseconds) const;
 
 private:
+    enum class Drawing { None, Plain, Vt };
     void clearLine() const;
+    void bar(double fraction, const QString &amount) const;
+    void endBar() const;
     bool m_classic;
+    Drawing m_drawing;
 };
 
 // OutputBytes: the largest unit of TB GB MB KB B that the amount exceeds; 2 decimals below

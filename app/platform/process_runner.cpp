@@ -3,12 +3,15 @@
 #include "platform/desktop_user_run.h"
 #include "platform/exit_code_channel.h"
 #include "platform/process_tree.h"
+#include "platform/pseudo_console.h"
 #include "platform/run_parts.h"
+#include "platform/utf8_stream_decoder.h"
 
 #include <QProcess>
 #include <QTimer>
 
 #include <coroutine>
+#include <memory>
 #include <optional>
 
 namespace tolvane {
@@ -145,6 +148,15 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
                       captured ? &result.stdErr : nullptr);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&out] { out.read(); });
     QObject::connect(&process, &QProcess::readyReadStandardError, [&err] { err.read(); });
+    std::unique_ptr<PseudoConsole> console;
+    if (options.output == OutputMode::PseudoConsole) {
+        console = std::make_unique<PseudoConsole>(std::move(options.onConsole));
+        if (!console->open()) {
+            QObject::disconnect(&process, nullptr, nullptr, nullptr);
+            co_return startFailure(command.program, console->error());
+        }
+        console->attach(process);
+    }
 
     process.start(QIODevice::ReadWrite);
     co_await ProcessEvent(process, ProcessEvent::Awaited::Start);
@@ -153,6 +165,8 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
         co_return startFailure(command.program, process.errorString());
     }
     tree.started();
+    if (console)
+        console->started();
     const qint64 pid = process.processId();
     const RunningRegistration registration([&tree] { tree.kill(); });
     process.closeWriteChannel();
@@ -174,6 +188,8 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     QObject::connect(&drainEnd, &QTimer::timeout, [&] {
         out.close();
         err.close();
+        if (console)
+            console->close();
     });
     limitTimer.start(limit);
 
@@ -191,6 +207,10 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
         result.exitCode = *code;
     }
     // What the child wrote last is still in our buffers; nothing is delivered after this.
+    if (console) {
+        co_await console->drained(options.drain);
+        console->close();
+    }
     out.finish();
     err.finish();
     result.outputCut = out.cut() || err.cut();

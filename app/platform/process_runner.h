@@ -2,6 +2,7 @@
 
 #include "platform/run_result.h"
 
+#include <QByteArrayView>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,9 @@ enum class OutputEncoding { Utf8, System };
 enum class OutputMode {
     Captured, // both streams collected into the result, up to captureLimit each
     Streamed, // each piece handed to onStdOut/onStdErr as it arrives; the result holds none
+    // Both streams are a pseudo-console (platform/pseudo_console.h): what the child draws
+    // there is handed to onConsole as it arrives, as the console's bytes; the result holds none.
+    PseudoConsole,
 };
 
 // Whose rights the child runs with.
@@ -57,6 +61,8 @@ struct RunOptions
     OutputMode output = OutputMode::Captured;
     OutputHandler onStdOut; // Streamed; may be empty
     OutputHandler onStdErr; // Streamed; may be empty
+    // PseudoConsole; may be empty
+    std::function<void(QByteArrayView bytes)> onConsole;
     OutputEncoding encoding = OutputEncoding::Utf8;
     // After a kill at the limit, how long output still on its way is taken.
     std::chrono::milliseconds drain{800};

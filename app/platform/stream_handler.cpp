@@ -1,8 +1,8 @@
 #include "platform/stream_handler.h"
 
-#include <QRegularExpression>
+#include "platform/progress_amount.h"
 
-#include <algorithm>
+#include <QRegularExpression>
 
 namespace tolvane {
 
@@ -17,20 +17,6 @@ bool isBlank(QStringView text)
             return false;
     }
     return true;
-}
-
-// A size amount in megabytes; winget prints B, KB, MB, GB and TB (1024 apart).
-double toMegabytes(double value, QStringView unit)
-{
-    if (unit == u"B")
-        return value / (1024.0 * 1024.0);
-    if (unit == u"KB")
-        return value / 1024.0;
-    if (unit == u"GB")
-        return value * 1024.0;
-    if (unit == u"TB")
-        return value * 1024.0 * 1024.0;
-    return value;
 }
 
 } // namespace
@@ -90,31 +76,11 @@ void StreamHandler::handlePiece(QStringView piece)
     while (text.back().isSpace())
         text.chop(1);
 
-    if (text.contains(u'%')) {
-        static const QRegularExpression percent(u"(\\d{1,3})\\s*%"_s);
-        const QRegularExpressionMatch match = percent.match(text);
-        if (match.hasMatch()) {
-            const int value = std::clamp(match.capturedView(1).toInt(), 0, 100);
-            if (m_onProgress)
-                m_onProgress(value / 100.0);
-            return;
-        }
-    }
-    if (text.contains(u'/')) {
-        static const QRegularExpression sizes(
-            u"([\\d.]+)\\s*(B|KB|MB|GB|TB)\\s*/\\s*([\\d.]+)\\s*(B|KB|MB|GB|TB)"_s);
-        const QRegularExpressionMatch match = sizes.match(text);
-        if (match.hasMatch()) {
-            bool doneOk = false;
-            bool totalOk = false;
-            const double done
-                = toMegabytes(match.capturedView(1).toDouble(&doneOk), match.capturedView(2));
-            const double total
-                = toMegabytes(match.capturedView(3).toDouble(&totalOk), match.capturedView(4));
-            if (doneOk && totalOk && total > 0 && m_onProgress)
-                m_onProgress(std::clamp(done / total, 0.0, 1.0));
-            return;
-        }
+    const ProgressAmount amount = readProgressAmount(text);
+    if (amount.isAmount) {
+        if (amount.fraction && m_onProgress)
+            m_onProgress(*amount.fraction);
+        return;
     }
     // Spinner frames and blanks in front of a message are leftovers of console drawing.
     static const QRegularExpression spinner(u"^[\\s\\-\\\\|/]+(?=\\S)"_s);

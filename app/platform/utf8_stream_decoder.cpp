@@ -43,6 +43,11 @@ QString Utf8StreamDecoder::decode(QByteArrayView bytes)
     return QString::fromUtf8(data);
 }
 
+qsizetype Utf8StreamDecoder::wholeCharactersLength(QByteArrayView bytes)
+{
+    return unfinishedTail(bytes);
+}
+
 QString Utf8StreamDecoder::finish()
 {
     const QString rest = QString::fromUtf8(m_pending);

@@ -16,6 +16,9 @@ public:
     QString decode(QByteArrayView bytes);
     // The end of the stream: a character left unfinished becomes U+FFFD.
     QString finish();
+    // How many bytes at the start of `bytes` hold whole characters: all but a sequence that the
+    // end of `bytes` cut short.
+    static qsizetype wholeCharactersLength(QByteArrayView bytes);
 
 private:
     QByteArray m_pending;

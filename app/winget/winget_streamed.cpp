@@ -2,6 +2,8 @@
 #include "winget/winget.h"
 
 #include "platform/process_runner.h"
+#include "platform/pseudo_console_run.h"
+#include "winget/winget_version.h"
 
 #include <QRegularExpression>
 
@@ -28,9 +30,17 @@ QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler
                                               ProgressHandler onProgress, RunToken token)
 {
     CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
+    // From 1.29 on winget draws no progress into a pipe, only into a console. A run with the
+    // desktop user's token has no console of its own: it keeps the pipe, without progress.
+    const bool console = token == RunToken::Own
+                         && drawsProgressOnlyInConsole(m_version.value_or(QString()));
     const RunResult result
-        = co_await runStreamed(std::move(command), m_timings.streamedRunLimit, m_timings.drain,
-                               std::move(onLine), std::move(onProgress), token);
+        = console ? co_await runStreamedInPseudoConsole(std::move(command),
+                                                        m_timings.streamedRunLimit, m_timings.drain,
+                                                        std::move(onLine), std::move(onProgress))
+                  : co_await runStreamed(std::move(command), m_timings.streamedRunLimit,
+                                         m_timings.drain, std::move(onLine), std::move(onProgress),
+                                         token);
     if (result.end == RunEnd::StartFailed)
         throw ProcessStartError(result.error.toStdString());
     co_return result.exitCode;

@@ -163,6 +163,67 @@ private Q_SLOTS:
         }
     }
 
+    // The queue's live percentage and the log on both eras: before 1.29 winget draws its
+    // progress into the pipe; from 1.29 on only into a console, so the install runs in a
+    // pseudo-console there. The log gets the same lines from both.
+    void liveProgressOnBothEras_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("era");
+        QTest::newRow("classic, pipe") << u"1.9.25200"_s << u"classic"_s;
+        QTest::newRow("1.29, pseudo-console") << u"1.29.280"_s << u"modern"_s;
+    }
+    void liveProgressOnBothEras()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, era);
+#ifdef Q_OS_WIN
+        // The Windows tests run under wine here, whose ConPTY gives the child no console output.
+        if (era == u"modern")
+            QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
+#endif
+        QJsonObject machineFile = machineWith(
+            {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
+        machineFile.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
+        SimMachine machine(machineFile);
+        const QString dataDir = useAppData(machine);
+        writeListFile(dataDir, {{u"Live.App"_s, u"Live App"_s}});
+        auto state = startedState();
+        QVERIFY(state->wingetFound);
+
+        const auto entry = entryWithId(*state, u"Live.App"_s);
+        QList<double> seen; // the percentage while it installs, each change once
+        connect(state.get(), &AppState::changed, this, [&] {
+            if (entry->status == InstallStatus::installing && entry->progress
+                && (seen.isEmpty() || seen.last() != *entry->progress))
+                seen.append(*entry->progress);
+        });
+        const qsizetype logStart = state->logLines.size();
+        awaitTask(state->installSelected());
+        awaitTask(state->backgroundWorkDone());
+
+        QCOMPARE(entry->status, InstallStatus::done);
+        QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
+        QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+        QCOMPARE(seen.last(), 1.0);
+        const QStringList log = messages(state->logLines.mid(logStart));
+        const qsizetype started = log.indexOf(u"מתקין: Live App [Live.App] ממקור winget"_s);
+        QVERIFY(started >= 0);
+        QCOMPARE(
+            log.mid(started + 1, 9),
+            (QStringList{u"   > winget install --id Live.App -e --source winget "
+                         "--accept-package-agreements --accept-source-agreements --silent "
+                         "--disable-interactivity"_s,
+                         u"   Found Live App [Live.App] Version 1.0"_s,
+                         u"   This application is licensed to you by its owner."_s,
+                         u"   Microsoft is not responsible for, nor does it grant any "
+                         "licenses to, third-party packages."_s,
+                         u"   Downloading https://downloads.example.com/Live.App/1.0/setup.exe"_s,
+                         u"   Successfully verified installer hash"_s,
+                         u"   Starting package install..."_s, u"   Successfully installed"_s,
+                         u"   תוצאה: הותקנה בהצלחה"_s}));
+    }
+
     // A stop request while the second of five runs: it completes, the rest are skipped. A
     // second start meanwhile changes nothing.
     void stopWhileTheSecondRuns()

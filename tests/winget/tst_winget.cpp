@@ -6,6 +6,7 @@
 #include "platform/run_result.h"
 #include "winget/exit_texts.h"
 #include "winget/winget.h"
+#include "winget/winget_version.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,9 +49,10 @@ QJsonObject installedAs(const QString &version, const QString &name)
     return {{u"installed"_s, QJsonObject{{u"version"_s, version}, {u"name"_s, name}}}};
 }
 
-QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"classic"_s)
+QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"classic"_s,
+                        const QString &version = u"1.9.25200"_s)
 {
-    return {{u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s}, {u"era"_s, era}}},
+    return {{u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}}},
             {u"packages"_s, packages}};
 }
 
@@ -284,6 +286,77 @@ private Q_SLOTS:
         QCOMPARE(QDir(temp).entryList(QDir::Files), QStringList()); // removed after use
     }
 
+    // From 1.29 `winget list` sorts by name: the scan and the name lookup of one id read the
+    // same from a table in the sources' order and from a sorted one.
+    void nothingDependsOnTheListOrder()
+    {
+        // In the machine's order (which the classic era keeps), names far from sorted.
+        const QJsonArray packages{
+            package(u"Zeta.Tool"_s, u"zeta tool"_s, u"winget"_s, u"2.0"_s,
+                    installedAs(u"1.0"_s, u"Zeta Tool 1.0"_s)),
+            package(u"ARP\\Machine\\X64\\{1234}"_s, u"Acme Driver"_s, QString(), QString(),
+                    installedAs(u"5.1"_s, u"acme Driver"_s)),
+            package(u"Mid.App"_s, u"Mid"_s, u"winget"_s, u"3.0"_s,
+                    installedAs(u"3.0"_s, u"Mid App"_s)),
+            package(u"Adobe AIR"_s, u"Adobe AIR"_s, QString(), QString(),
+                    installedAs(u"32.0"_s, u"Adobe AIR"_s)),
+        };
+        std::optional<InstalledInfo> classic;
+        for (const QString &era : {u"classic"_s, u"modern"_s}) {
+            SimMachine machine(
+                machineWith(packages, era, era == u"classic" ? u"1.9.25200"_s : u"1.29.280"_s));
+            auto winget = located();
+            const RunResult listed = awaitTask(winget->run({u"list"_s}, 20s));
+            const QStringList rows = listed.stdOut.split(u"\r\n"_s, Qt::SkipEmptyParts);
+            QVERIFY2(rows.size() == 6, qPrintable(listed.stdOut));
+            if (era == u"modern")
+                QVERIFY2(rows.at(2).startsWith(u"acme Driver"_s), qPrintable(listed.stdOut));
+            else
+                QVERIFY2(rows.at(2).startsWith(u"Zeta Tool 1.0"_s), qPrintable(listed.stdOut));
+
+            const InstalledInfo info = awaitTask(winget->installed());
+            QVERIFY(info.failures.isEmpty());
+            QCOMPARE(info.idSet.size(), 4);
+            QCOMPARE(info.versionOf(u"Zeta.Tool"_s), u"1.0"_s);
+            QCOMPARE(info.versionOf(u"arp\\machine\\x64\\{1234}"_s), u"5.1"_s);
+            QCOMPARE(info.names.value(u"mid.app"_s), u"Mid App"_s);
+            if (classic) {
+                QCOMPARE(info.idSet, classic->idSet);
+                QCOMPARE(info.versions, classic->versions);
+                QCOMPARE(info.names, classic->names);
+            } else {
+                classic = info;
+            }
+            QCOMPARE(awaitTask(winget->installedName(u"mid.APP"_s)), u"Mid App"_s);
+            QCOMPARE(awaitTask(winget->installedName(u"Adobe AIR"_s)), u"Adobe AIR"_s);
+        }
+    }
+
+    // What `winget --version` prints says whether installs run in a pseudo-console: the
+    // client's own version before 1.28, the App Installer's since (four parts, or a suffix).
+    void versionTellsTheEra_data()
+    {
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<bool>("console");
+        QTest::newRow("1.9") << u"v1.9.25200"_s << false;
+        QTest::newRow("client 1.10, App Installer 1.25") << u"v1.10.340"_s << false;
+        QTest::newRow("preview before 1.29") << u"v1.5.441-preview"_s << false;
+        QTest::newRow("1.28, App Installer's version") << u"v1.28.220"_s << false;
+        QTest::newRow("1.29") << u"v1.29.280"_s << true;
+        QTest::newRow("four parts") << u"v1.29.280.0\r\n"_s << true;
+        QTest::newRow("later preview") << u"v1.30.1200-preview"_s << true;
+        QTest::newRow("no v") << u"1.31.1"_s << true;
+        QTest::newRow("a major version 2") << u"v2.0.0"_s << true;
+        QTest::newRow("nothing") << QString() << false;
+        QTest::newRow("no version") << u"Windows Package Manager"_s << false;
+    }
+    void versionTellsTheEra()
+    {
+        QFETCH(QString, printed);
+        QFETCH(bool, console);
+        QCOMPARE(drawsProgressOnlyInConsole(printed), console);
+    }
+
     void keyIsTheLowerCaseId()
     {
         const QStringList ids = {u""_s,
@@ -451,21 +524,28 @@ private Q_SLOTS:
         QVERIFY(awaitTask(winget->search(u"nothing-like-this"_s, u"winget"_s)).isEmpty());
     }
 
+    // Before 1.29 through a pipe; from 1.29 on (known by the version winget prints) through a
+    // pseudo-console, where the modern era draws its progress. A modern winget that reports an
+    // older version is read through the pipe and shows none.
     void installStreamsAndChangesTheMachine_data()
     {
         QTest::addColumn<QString>("era");
+        QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("progress");
-        QTest::newRow("classic") << u"classic"_s << true;
-        QTest::newRow("modern") << u"modern"_s << false;
+        QTest::newRow("classic, pipe") << u"classic"_s << u"1.9.25200"_s << true;
+        QTest::newRow("modern, pipe") << u"modern"_s << u"1.9.25200"_s << false;
+        QTest::newRow("modern, pseudo-console") << u"modern"_s << u"1.29.280"_s << true;
+        QTest::newRow("modern, App Installer's version") << u"modern"_s << u"1.30.1200.0"_s << true;
     }
     void installStreamsAndChangesTheMachine()
     {
         QFETCH(QString, era);
+        QFETCH(QString, version);
         QFETCH(bool, progress);
         SimMachine machine(
             machineWith({package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
                                  {{u"install"_s, QJsonObject{{u"durationMs"_s, 400}}}})},
-                        era));
+                        era, version));
         auto winget = located();
         const Streamed s = install(*winget, u"Git.Git"_s, u"winget"_s, u"--scope machine"_s,
                                    u" /S /D=C:\\Apps "_s);
