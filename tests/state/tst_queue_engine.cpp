@@ -4,8 +4,10 @@
 #include "state/app_state.h"
 #include "winget/exit_texts.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -199,8 +201,8 @@ private Q_SLOTS:
                 seen.append(*entry->progress);
         });
         const qsizetype logStart = state->logLines.size();
-        awaitTask(state->installSelected());
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->queue.installSelected());
+        awaitTask(state->installed.backgroundWorkDone());
 
         QCOMPARE(entry->status, InstallStatus::done);
         QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
@@ -300,13 +302,18 @@ private Q_SLOTS:
         QCOMPARE(saved.size(), 2);
         QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
         QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
-        QTRY_COMPARE(livingChildProcesses(), 0);
+        // Gone with no event loop running, as at the end of the process (from here on the
+        // queue would go on in the test: its closing rescan starts children of its own).
+        const QDeadlineTimer deadline(5s);
+        while (livingChildProcesses() > 0 && !deadline.hasExpired())
+            QThread::msleep(20);
+        QCOMPARE(livingChildProcesses(), 0);
         QVERIFY(
             messages(logFileLines(dataDir))
                 .contains(u"החלון נסגר בזמן שהתור רץ – התוכנה הנוכחית נעצרה, והתור לא ימשיך"_s));
 
         awaitTask(std::move(queueRun));
-        awaitTask(state->backgroundWorkDone());
+        awaitTask(state->installed.backgroundWorkDone());
         QVERIFY(!state->endSession()); // nothing running any more
     }
 
