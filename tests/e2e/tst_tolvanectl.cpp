@@ -175,6 +175,14 @@ QList<QStringList> installsOf(const SimMachine &machine)
     return installs;
 }
 
+// The machine file with a `winget list` that never ends and prints nothing.
+QJsonObject withHangingList(QJsonObject data)
+{
+    data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                         {u"fails"_s, QJsonObject{{u"list"_s, u"hang"_s}}}});
+    return data;
+}
+
 // A list file with categories of its own: {id, name, icon} and programs {id, name, category}.
 void writeListFileWith(const QString &dataDir, const QList<QStringList> &categories,
                        const QList<QStringList> &programs)
@@ -493,10 +501,9 @@ private Q_SLOTS:
         QList<ListedProgram> programs;
         for (int i = 1; i <= 5; ++i) {
             const QString id = u"Program%1.App"_s.arg(i);
-            packages.append({.id = id, .name = u"Program %1"_s.arg(i), .install = {
-                                 { u"durationMs"_s,
-                                   i == 2 ? 1000 : 0 }
-                             }});
+            packages.append({.id = id,
+                             .name = u"Program %1"_s.arg(i),
+                             .install = {{u"durationMs"_s, i == 2 ? 1000 : 0}}});
             programs.append({id, u"Program %1"_s.arg(i)});
         }
         SimMachine machine(machineWith(packages));
@@ -526,16 +533,11 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({
             {.id = u"Done.App"_s, .name = u"Done App"_s},
-            {.id = u"Hang.App"_s,
-             .name = u"Hang App"_s,
-             .install
-             = { { u"hang"_s,
-                   true } }},
+            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
         }));
         prepare(machine, u"streamedRunLimit=60000"_s);
-        writeListFile(dataDir(machine), {{u"Done.App"_s, u"Done App"_s},
-                                         { u"Hang.App"_s,
-                                           u"Hang App"_s }});
+        writeListFile(dataDir(machine),
+                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
         bool sent = false;
         QElapsedTimer sinceInterrupt;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
@@ -572,16 +574,11 @@ private Q_SLOTS:
         QFETCH(int, signal);
         SimMachine machine(machineWith({
             {.id = u"Done.App"_s, .name = u"Done App"_s},
-            {.id = u"Hang.App"_s,
-             .name = u"Hang App"_s,
-             .install
-             = { { u"hang"_s,
-                   true } }},
+            {.id = u"Hang.App"_s, .name = u"Hang App"_s, .install = {{u"hang"_s, true}}},
         }));
         prepare(machine, u"streamedRunLimit=60000"_s);
-        writeListFile(dataDir(machine), {{u"Done.App"_s, u"Done App"_s},
-                                         { u"Hang.App"_s,
-                                           u"Hang App"_s }});
+        writeListFile(dataDir(machine),
+                      {{u"Done.App"_s, u"Done App"_s}, {u"Hang.App"_s, u"Hang App"_s}});
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
             if (!sent && message(line) == u"מתקין: Hang App [Hang.App] ממקור winget"_s) {
@@ -603,14 +600,7 @@ private Q_SLOTS:
     // (as 1.29 into a pipe) dies with it rather than running on alone.
     void aKilledRunTakesWingetWithIt()
     {
-        QJsonObject data = machineWith({});
-        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             { u"fails"_s,
-                                               QJsonObject {
-                                                   { u"list"_s,
-                                                     u"hang"_s }
-                                               } }});
-        SimMachine machine(data);
+        SimMachine machine(withHangingList(machineWith({})));
         prepare(machine);
         bool sent = false;
         qint64 ctl = 0;
@@ -677,12 +667,8 @@ private Q_SLOTS:
             {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
         });
         data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             { u"fails"_s,
-                                               QJsonObject {
-                                                   {u"list"_s, u"crash"_s},
-                                                   { u"export"_s,
-                                                     u"crash"_s }
-                                               } }});
+                                             {u"fails"_s, QJsonObject{{u"list"_s, u"crash"_s},
+                                                                      {u"export"_s, u"crash"_s}}}});
         SimMachine machine(data);
         prepare(machine);
         const CtlRun run = runCtl({u"scan"_s});
@@ -706,13 +692,7 @@ private Q_SLOTS:
              .installedVersion = u"2.47.1"_s,
              .available = u"2.47.1"_s},
         });
-        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
-                                             { u"fails"_s,
-                                               QJsonObject {
-                                                   { u"list"_s,
-                                                     u"hang"_s }
-                                               } }});
-        SimMachine machine(data);
+        SimMachine machine(withHangingList(data));
         prepare(machine);
         const QString temporary = machine.folder() + u"/tmp"_s;
         QVERIFY(QDir().mkpath(temporary));
@@ -920,25 +900,16 @@ private Q_SLOTS:
             {.id = u"Success.App"_s, .name = u"Success App"_s},
             {.id = u"Generic.App"_s,
              .name = u"Generic App"_s,
-             .install
-             = { {u"installerExitCode"_s, 1603},
-                 { u"installs"_s,
-                   true } }},
+             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
             {.id = u"Broken.App"_s,
              .name = u"Broken App"_s,
-             .install
-             = { { u"installerExitCode"_s,
-                   1603 } }},
+             .install = {{u"installerExitCode"_s, 1603}}},
             {.id = u"Restart.App"_s,
              .name = u"Restart App"_s,
-             .install
-             = { { u"installerExitCode"_s,
-                   3010 } }},
+             .install = {{u"installerExitCode"_s, 3010}}},
             {.id = u"Slow.App"_s,
              .name = u"Slow App"_s,
-             .install
-             = { { u"durationMs"_s,
-                   1000 } }},
+             .install = {{u"durationMs"_s, 1000}}},
             {.id = u"Later.App"_s, .name = u"Later App"_s},
         }));
         prepare(machine);
