@@ -44,8 +44,9 @@ struct EndOfOutput
             if (std::exchange(wait->woken, true))
                 return;
             wait->limit.stop();
-            console->m_onEnded = nullptr;
             QTimer::singleShot(0, [waiting] { waiting.resume(); });
+            // Last: when called as m_onEnded, this destroys the very lambda that runs.
+            console->m_onEnded = nullptr;
         };
         console->m_onEnded = wake;
         wait->limit.setSingleShot(true);
