@@ -175,13 +175,16 @@ QList<QStringList> installsOf(const SimMachine &machine)
     return installs;
 }
 
-// The machine file with a `winget list` that never ends and prints nothing.
+#ifndef Q_OS_WIN
+// The machine file with a `winget list` that never ends and prints nothing (for the cases that
+// end tolvanectl by a signal).
 QJsonObject withHangingList(QJsonObject data)
 {
     data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
                                          {u"fails"_s, QJsonObject{{u"list"_s, u"hang"_s}}}});
     return data;
 }
+#endif
 
 // A list file with categories of its own: {id, name, icon} and programs {id, name, category}.
 void writeListFileWith(const QString &dataDir, const QList<QStringList> &categories,
