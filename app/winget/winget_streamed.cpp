@@ -34,13 +34,18 @@ QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler
     // desktop user's token has no console of its own: it keeps the pipe, without progress.
     const bool console = token == RunToken::Own
                          && drawsProgressOnlyInConsole(m_version.value_or(QString()));
-    const RunResult result
-        = console ? co_await runStreamedInPseudoConsole(std::move(command),
-                                                        m_timings.streamedRunLimit, m_timings.drain,
-                                                        std::move(onLine), std::move(onProgress))
-                  : co_await runStreamed(std::move(command), m_timings.streamedRunLimit,
-                                         m_timings.drain, std::move(onLine), std::move(onProgress),
-                                         token);
+    // An if, not a conditional expression: GCC 12 frees the result of a co_await inside one
+    // while it is still in use (heap corruption seen in the queue tests).
+    RunResult result;
+    if (console) {
+        result = co_await runStreamedInPseudoConsole(std::move(command), m_timings.streamedRunLimit,
+                                                     m_timings.drain, std::move(onLine),
+                                                     std::move(onProgress));
+    } else {
+        result = co_await runStreamed(std::move(command), m_timings.streamedRunLimit,
+                                      m_timings.drain, std::move(onLine), std::move(onProgress),
+                                      token);
+    }
     if (result.end == RunEnd::StartFailed)
         throw ProcessStartError(result.error.toStdString());
     co_return result.exitCode;
