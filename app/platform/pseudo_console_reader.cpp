@@ -44,11 +44,92 @@ QString cellsText(const VTermScreenCell *cells, int columns)
     return text;
 }
 
-// An OSC string left open this long is no taskbar sequence: it is let through as it is.
+// An OSC string or escape sequence left open this long is no sequence a program sends.
 constexpr qsizetype kLongestHeldString = 4096;
 
+// libvterm 0.1.4 fails on two kinds of CSI sequence, neither of which the programs read here
+// send: REP ("CSI Ps b", repeat the last character drawn) loops for ever when that character
+// had no width or none was drawn yet, and a 17th parameter is written past the end of its
+// array. Both are cancelled before the terminal sees them: such a sequence becomes an ESC
+// cancelled at once (ESC CAN), which still ends what its ESC ended (an open OSC string),
+// followed by the control characters inside it, which the terminal would have carried out.
+constexpr int kMostSeparators = 15;
+
+enum class Sequence { Harmless, Cancelled, Unfinished };
+
+// A byte the terminal carries out (a control) or skips (DEL) inside a sequence, which goes on.
+bool goesOnInside(char c)
+{
+    return (uchar(c) < 0x20 && c != '\x1b' && c != '\x18' && c != '\x1a') || c == '\x7f';
+}
+
+// What the sequence that begins with the ESC at `at` is, as libvterm reads it, and the index
+// after it (or after what there is of it).
+std::pair<Sequence, qsizetype> sequenceAt(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype size = bytes.size();
+    const auto skip = [&](qsizetype i, auto belongs) {
+        while (i < size && (belongs(bytes[i]) || goesOnInside(bytes[i])))
+            ++i;
+        return i;
+    };
+    const auto isIntermediate = [](char c) { return c >= ' ' && c <= '/'; };
+    // ESC and "[" begin a CSI sequence, also with intermediate bytes between them or bytes
+    // from 0x80 up, which libvterm passes over there.
+    qsizetype i = skip(at + 1, [&](char c) { return isIntermediate(c) || uchar(c) >= 0x80; });
+    if (i == size)
+        return {Sequence::Unfinished, size};
+    if (bytes[i] != '[')
+        return {Sequence::Harmless, i};
+    const auto isLeader = [](char c) { return c >= '<' && c <= '?'; };
+    const auto isParameter = [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; };
+    const qsizetype parametersStart = skip(i + 1, isLeader);
+    const qsizetype parametersEnd = skip(parametersStart, isParameter);
+    const qsizetype finalAt = skip(parametersEnd, isIntermediate);
+    if (finalAt == size)
+        return {Sequence::Unfinished, size};
+    const auto any = [&](qsizetype from, qsizetype to, auto test) {
+        const QByteArrayView part = bytes.sliced(from, to - from);
+        return std::any_of(part.begin(), part.end(), test);
+    };
+    const QByteArrayView parameters = bytes.sliced(parametersStart, parametersEnd - parametersStart);
+    const bool tooMany = parameters.count(';') + parameters.count(':') > kMostSeparators;
+    const char final = bytes[finalAt];
+    const bool ends = final >= '@' && final <= '~';
+    const bool repeat = final == 'b' && !any(i + 1, parametersStart, isLeader)
+                        && !any(parametersEnd, finalAt, isIntermediate);
+    const qsizetype end = ends ? finalAt + 1 : finalAt;
+    return {tooMany || (ends && repeat) ? Sequence::Cancelled : Sequence::Harmless, end};
+}
+
+// `bytes` as the terminal may be given them: each sequence libvterm fails on made ESC CAN with
+// the control characters inside it. A sequence still open at the end (held as long as it may
+// be, or the end of the output) is cancelled too, so that nothing written later completes it.
+QByteArray withHarmfulSequencesCancelled(QByteArrayView bytes)
+{
+    QByteArray kept;
+    kept.reserve(bytes.size());
+    qsizetype from = 0;
+    for (qsizetype at = bytes.indexOf('\x1b'); at >= 0; at = bytes.indexOf('\x1b', at + 1)) {
+        const auto [kind, end] = sequenceAt(bytes, at);
+        if (kind == Sequence::Harmless)
+            continue;
+        kept += bytes.sliced(from, at - from);
+        kept += "\x1b\x18";
+        for (qsizetype i = at + 1; i < end; ++i) {
+            if (uchar(bytes[i]) < 0x20)
+                kept += bytes[i];
+        }
+        from = end;
+        at = end - 1;
+    }
+    kept += bytes.sliced(from);
+    return kept;
+}
+
 // How much of `bytes` can go to the terminal now: all but an OSC string ("ESC ]") that has no
-// terminator (BEL or "ESC \\") yet, a lone ESC that may begin one, and a character cut short.
+// terminator (BEL or "ESC \\") yet, an escape sequence not ended yet, and a character cut
+// short.
 qsizetype readyLength(QByteArrayView bytes)
 {
     const qsizetype osc = bytes.lastIndexOf(QByteArrayView("\x1b]"));
@@ -57,8 +138,10 @@ qsizetype readyLength(QByteArrayView bytes)
         if (!string.contains('\a') && !string.contains(QByteArrayView("\x1b\\")))
             return osc;
     }
-    if (bytes.endsWith('\x1b'))
-        return bytes.size() - 1;
+    const qsizetype escape = bytes.lastIndexOf('\x1b');
+    if (escape >= 0 && bytes.size() - escape < kLongestHeldString
+        && sequenceAt(bytes, escape).first == Sequence::Unfinished)
+        return escape;
     return Utf8StreamDecoder::wholeCharactersLength(bytes);
 }
 
@@ -134,7 +217,8 @@ void PseudoConsoleReader::feed(QByteArrayView bytes)
 
 void PseudoConsoleReader::write(QByteArrayView bytes)
 {
-    vterm_input_write(m_terminal, bytes.data(), size_t(bytes.size()));
+    const QByteArray input = withHarmfulSequencesCancelled(bytes);
+    vterm_input_write(m_terminal, input.constData(), size_t(input.size()));
     vterm_screen_flush_damage(m_screen);
     collectFinished(false);
     readDrawnAmount();

@@ -31,7 +31,8 @@ namespace tolvane {
 // The bytes are UTF-8 (a character or an escape sequence may be cut between two reads);
 // malformed bytes become U+FFFD. libvterm 0.1.4 keeps neither a character nor an OSC string
 // that a write cut short (it passes on only the string's last piece), so the end of a read
-// that holds either waits for the next read.
+// that holds either waits for the next read. REP (repeat the last character) is taken out:
+// libvterm 0.1.4 can loop on it for ever, and no program read here sends it.
 class PseudoConsoleReader
 {
 public:
