@@ -368,30 +368,15 @@ QCoro::Task<RunResult> runWithDesktopUserToken(CommandLine command, std::chrono:
         killTree();
     });
 
-    // As runProcess: a precise limit, then output still on its way for the drain time.
-    bool timedOut = false;
-    QTimer limitTimer;
-    limitTimer.setSingleShot(true);
-    limitTimer.setTimerType(Qt::PreciseTimer);
-    QTimer drainEnd;
-    drainEnd.setSingleShot(true);
-    QObject::connect(&limitTimer, &QTimer::timeout, [&] {
-        timedOut = true;
-        killTree();
-        drainEnd.start(options.drain);
-    });
-    QObject::connect(&drainEnd, &QTimer::timeout, [&] {
+    RunLimit runLimit(limit, options.drain, killTree, [&] {
         outSink.close();
         errSink.close();
     });
-    limitTimer.start(limit);
-
     co_await ProcessEnd(child->process.get());
-    limitTimer.stop();
-    drainEnd.stop();
+    runLimit.stop();
     DWORD code = 0;
     const bool gotCode = GetExitCodeProcess(child->process.get(), &code);
-    if (timedOut) {
+    if (runLimit.reached()) {
         result.end = RunEnd::TimedOut;
         result.exitCode = kExitTimedOut;
     } else if (killed || !gotCode) {

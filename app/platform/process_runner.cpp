@@ -171,33 +171,16 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     const RunningRegistration registration([&tree] { tree.kill(); });
     process.closeWriteChannel();
 
-    // The limit is our own precise timer: a coarse one may fire 5 % early, a whole minute of a
-    // 20-minute install. After the kill, output still on its way is taken for the drain time,
-    // then no more.
-    bool timedOut = false;
-    QTimer limitTimer;
-    limitTimer.setSingleShot(true);
-    limitTimer.setTimerType(Qt::PreciseTimer);
-    QTimer drainEnd;
-    drainEnd.setSingleShot(true);
-    QObject::connect(&limitTimer, &QTimer::timeout, [&] {
-        timedOut = true;
-        tree.kill();
-        drainEnd.start(options.drain);
-    });
-    QObject::connect(&drainEnd, &QTimer::timeout, [&] {
+    RunLimit runLimit(limit, options.drain, [&tree] { tree.kill(); }, [&] {
         out.close();
         err.close();
         if (console)
             console->close();
     });
-    limitTimer.start(limit);
-
     co_await ProcessEvent(process, ProcessEvent::Awaited::End);
-    limitTimer.stop();
-    drainEnd.stop();
+    runLimit.stop();
     const std::optional<qint64> code = ownExitCode(process, pid);
-    if (timedOut) {
+    if (runLimit.reached()) {
         result.end = RunEnd::TimedOut;
         result.exitCode = kExitTimedOut;
     } else if (!code || tree.killed()) {

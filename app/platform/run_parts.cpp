@@ -73,6 +73,27 @@ void RunningRegistration::killAll()
         registration->m_kill();
 }
 
+RunLimit::RunLimit(std::chrono::milliseconds limit, std::chrono::milliseconds drain,
+                   std::function<void()> kill, std::function<void()> closeOutput)
+{
+    m_limit.setSingleShot(true);
+    m_limit.setTimerType(Qt::PreciseTimer);
+    m_drainEnd.setSingleShot(true);
+    QObject::connect(&m_limit, &QTimer::timeout, [this, drain, kill = std::move(kill)] {
+        m_reached = true;
+        kill();
+        m_drainEnd.start(drain);
+    });
+    QObject::connect(&m_drainEnd, &QTimer::timeout, std::move(closeOutput));
+    m_limit.start(limit);
+}
+
+void RunLimit::stop()
+{
+    m_limit.stop();
+    m_drainEnd.stop();
+}
+
 RunResult startFailure(const QString &program, const QString &reason)
 {
     return RunResult{.end = RunEnd::StartFailed,

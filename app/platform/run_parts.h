@@ -6,6 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -14,7 +17,7 @@ namespace tolvane {
 
 // The pieces every way of running a child shares (runProcess's QProcess run, and on Windows
 // the run with the desktop user's token): how output becomes text for the caller, the list of
-// runs a kill reaches, and the result of a program that could not start.
+// runs a kill reaches, the time limit, and the result of a program that could not start.
 
 // One output stream of a child: the bytes that arrived are decoded and either handed on at once
 // or kept, up to the capture limit.
@@ -57,6 +60,28 @@ public:
 
 private:
     std::function<void()> m_kill;
+};
+
+// The time limit of a run in progress. The limit is a precise timer: a coarse one may fire
+// 5 % early, a whole minute of a 20-minute install. At the limit the run is killed, and output
+// still on its way is taken for the drain time, then no more.
+class RunLimit
+{
+public:
+    // Starts at once. `kill` ends the run; `closeOutput` stops its output from being delivered.
+    RunLimit(std::chrono::milliseconds limit, std::chrono::milliseconds drain,
+             std::function<void()> kill, std::function<void()> closeOutput);
+    RunLimit(const RunLimit &) = delete;
+    RunLimit &operator=(const RunLimit &) = delete;
+
+    // The run ended: nothing more happens.
+    void stop();
+    bool reached() const { return m_reached; }
+
+private:
+    QTimer m_limit;
+    QTimer m_drainEnd;
+    bool m_reached = false;
 };
 
 // The result of a program that could not be started, naming it and the platform's reason.
