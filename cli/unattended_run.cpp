@@ -105,8 +105,17 @@ UnattendedRun::UnattendedRun(bool runsQueue)
     : m_state(std::make_unique<AppState>(timingsFromEnvironment()))
     , m_runsQueue(runsQueue)
 {
-    connect(m_state.get(), &AppState::logged, this,
-            [runsQueue](const QString &line) { runsQueue ? printOut(line) : printErr(line); });
+    connect(m_state.get(), &AppState::logged, this, [this](const QString &line) {
+        if (!m_runsQueue) {
+            printErr(line);
+            return;
+        }
+        m_progressLine.clear();
+        printOut(line);
+        showProgress();
+    });
+    if (runsQueue)
+        connect(m_state.get(), &AppState::changed, this, &UnattendedRun::showProgress);
     interruptCount = 0;
     terminationRequested = false;
     std::signal(SIGINT, countInterrupt);
@@ -192,6 +201,18 @@ int UnattendedRun::reportQueue()
         = std::all_of(m_state->queue.entries.cbegin(), m_state->queue.entries.cend(),
                       [](const auto &e) { return e->status == InstallStatus::done; });
     return allDone ? 0 : 1;
+}
+
+void UnattendedRun::showProgress()
+{
+    const ProgramQueue &queue = m_state->queue;
+    const bool current = queue.running && queue.index < queue.entries.size();
+    const std::optional<double> progress = current ? queue.entries[queue.index]->progress
+                                                   : std::nullopt;
+    m_progressLine.show(progress ? u"[%1/%2] %3%"_s.arg(queue.index + 1)
+                                       .arg(queue.total)
+                                       .arg(qRound(*progress * 100))
+                                 : QString());
 }
 
 void UnattendedRun::pollInterrupts()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "progress_line.h"
 #include "state/app_state.h"
 
 #include <QCoroTask>
@@ -14,13 +15,14 @@ namespace tolvane::cli {
 // What tolvanectl's unattended commands share: one AppState started as the window starts it
 // (data folder, list, elevation, winget, first scan), every activity-log line printed as it is
 // written, and Ctrl+C. The log lines are the report of a queue command and go to standard
-// output; beside a printed list (scan) they go to standard error, as in `tolvanectl list`.
+// output, with the current program's percentage under them in a terminal; beside a printed
+// list (scan) they go to standard error, as in `tolvanectl list`.
 //
 // Ctrl+C: while a queue runs, the first one asks it to stop after the current program and the
 // second ends the run at once; before the queue has started, the first one keeps it from
 // starting; in a command without a queue, the first one ends the run at once. SIGTERM and
-// SIGHUP (on Windows: the console closing, logging off, shutting down) end the run at once. Ending at once saves the list, kills the running child and ends
-// the process with exit code 1.
+// SIGHUP (on Windows: the console closing, logging off, shutting down) end the run at once.
+// Ending at once saves the list, kills the running child and ends the process with exit code 1.
 class UnattendedRun : public QObject
 {
 
@@ -50,10 +52,13 @@ public:
     int exitCode(int code) const;
 
 private:
+    // The current program's percentage under the log, in a terminal.
+    void showProgress();
     void pollInterrupts();
     QCoro::Task<> endAtOnce();
 
     std::unique_ptr<AppState> m_state;
+    ProgressLine m_progressLine;
     QTimer m_interruptPoll;
     int m_interruptsSeen = 0;
     bool m_runsQueue;

@@ -4,6 +4,7 @@
 #include "child_processes.h"
 #include "failing_disk.h"
 #include "pdf_text.h"
+#include "platform/pseudo_console_run.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -383,6 +384,44 @@ private Q_SLOTS:
         QVERIFY(log.contains(
             u"נכשלה: Hollow App [Hollow.App] – winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s));
         QVERIFY(listedApps(dataDir(machine))[0].toObject().value(u"selected").toBool());
+        QCOMPARE(simulatedProcessesOf(machine), 0);
+    }
+
+    // In a terminal the current program's percentage is drawn under the log while it installs,
+    // on both eras, and the terminal's lines are the log's.
+    void aTerminalShowsTheLivePercentage_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("era");
+        QTest::newRow("classic") << u"1.9.25200"_s << u"classic"_s;
+        QTest::newRow("1.29") << u"1.29.280"_s << u"modern"_s;
+    }
+    void aTerminalShowsTheLivePercentage()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, era);
+#ifdef Q_OS_WIN
+        QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
+#endif
+        QJsonObject machineFile = machineWith(
+            {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
+        machineFile.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
+        SimMachine machine(machineFile);
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Live.App"_s, u"Live App"_s}});
+
+        QStringList lines;
+        QList<double> progress;
+        const RunResult run = awaitTask(runStreamedInPseudoConsole(
+            {.program = QStringLiteral(TOLVANECTL), .arguments = {u"install"_s}}, 60s, 1s,
+            [&](const QString &line) { lines << line; },
+            [&](double fraction) { progress << fraction; }));
+        QCOMPARE(run.end, RunEnd::Finished);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(progress.size() >= 3, qPrintable(QString::number(progress.size())));
+        QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+        QCOMPARE(progress.last(), 1.0);
+        QCOMPARE(withoutStamps(lines), messages(logFileLines(dataDir(machine))));
         QCOMPARE(simulatedProcessesOf(machine), 0);
     }
 
