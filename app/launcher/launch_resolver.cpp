@@ -1,6 +1,7 @@
 #include "launcher/launch_resolver.h"
 
 #include "launcher/launch_routines.h"
+#include "launcher/launcher_texts.h"
 #include "platform/paths.h"
 
 #include <QRegularExpression>
@@ -14,14 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where the answer was found, as the program row shows it.
-const QString kViaShortcut = u"קיצור דרך: "_s;
-const QString kViaDisplayIcon = u"רישום (DisplayIcon)"_s;
-const QString kViaAppPaths = u"App Paths"_s;
-const QString kViaInstallFolder = u"תיקיית ההתקנה"_s;
-const QString kViaInstallFolderOnly = u"רק תיקיית ההתקנה ידועה"_s;
-const QString kViaStartMenu = u"תפריט התחל"_s;
-const QString kViaNothing = u"לא נמצא קובץ הפעלה"_s;
 const QString kAppsFolder = u"shell:AppsFolder\\"_s;
 
 // The script writes every value as text; anything else is read as its textual form and a
@@ -381,17 +374,17 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
             if (std::optional<QString> icon = iconExecutable(record, program))
                 location = icon;
         }
-        return {lnk.linkPath, location, false, kViaShortcut + lnk.linkName};
+        return {lnk.linkPath, location, false, launcher_texts::viaShortcut + lnk.linkName};
     }
     if (std::optional<QString> icon = iconExecutable(record, program))
-        return {icon, icon, false, kViaDisplayIcon};
+        return {icon, icon, false, launcher_texts::viaDisplayIcon};
     if (std::optional<QString> registered = fromAppPaths(program, installDir))
-        return {registered, registered, false, kViaAppPaths};
+        return {registered, registered, false, launcher_texts::viaAppPaths};
     if (std::optional<LaunchInfo> inFolder = fromInstallFolder(program, installDir))
         return *inFolder;
     if (const QVariantMap *startApp = chosenStartApp(program))
-        return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false, kViaStartMenu};
-    return {std::nullopt, std::nullopt, false, kViaNothing};
+        return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false, launcher_texts::viaStartMenu};
+    return {std::nullopt, std::nullopt, false, launcher_texts::viaNothing};
 }
 
 std::optional<LaunchInfo> LaunchResolver::fromAppxPackage(const QString &id) const
@@ -558,9 +551,9 @@ std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &progr
     if (chosen == kept.end() && kept.size() == 1)
         chosen = kept.begin();
     if (chosen == kept.end())
-        return LaunchInfo{std::nullopt, installDir, true, kViaInstallFolderOnly};
+        return LaunchInfo{std::nullopt, installDir, true, launcher_texts::viaInstallFolderOnly};
     const QString path = pathInFolder(installDir, *chosen);
-    return LaunchInfo{path, path, false, kViaInstallFolder};
+    return LaunchInfo{path, path, false, launcher_texts::viaInstallFolder};
 }
 
 LaunchInfo resolveLaunch(const Inventory &inventory, const std::optional<QString> &installedName,

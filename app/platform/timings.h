@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 
 // Every time limit the system applies to outside programs: no run goes without one. The
 // defaults are the product's; tests hand in short ones so that nothing waits for real minutes.

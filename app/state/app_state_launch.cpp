@@ -2,19 +2,9 @@
 #include "state/app_state.h"
 
 #include "launcher/explorer_open.h"
+#include "state/texts.h"
 
 namespace tolvane {
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-// %1 the program's list name, %2 the location
-const QString kOpeningLocation = u"פתיחת מיקום %1: %2"_s;
-// %1 the program's list name, %2 the target, %3 where it was found
-const QString kOpeningProgram = u"פתיחת %1: %2 (%3)"_s;
-
-} // namespace
 
 QCoro::Task<LaunchInfo> AppState::resolveLaunchFor(std::shared_ptr<AppEntry> entry)
 {
@@ -40,7 +30,7 @@ QCoro::Task<> AppState::openFileLocation(std::shared_ptr<AppEntry> entry)
         const LaunchInfo info = co_await resolveLaunchFor(entry);
         if (!info.location)
             co_return;
-        log(kOpeningLocation.arg(entry->name, *info.location));
+        log(texts::openingLocation.arg(entry->name, *info.location));
         co_await openLocation(info);
     } catch (const std::exception &) {
         // The inventory could not be scanned, or explorer.exe could not be started: the
@@ -54,7 +44,7 @@ QCoro::Task<> AppState::openProgram(std::shared_ptr<AppEntry> entry)
         const LaunchInfo info = co_await resolveLaunchFor(entry);
         if (!info.target)
             co_return;
-        log(kOpeningProgram.arg(entry->name, *info.target, info.via));
+        log(texts::openingProgram.arg(entry->name, *info.target, info.via));
         co_await launchNonElevated(*info.target);
     } catch (const std::exception &) {
         // As in openFileLocation.

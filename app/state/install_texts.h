@@ -8,7 +8,7 @@
 // lines.
 namespace tolvane::texts {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 // ---- start-up
 inline const QString elevated = u"רץ כמנהל – ללא חלונות UAC נוספים"_s;

@@ -5,7 +5,7 @@
 // The application core's Hebrew texts for the activity log, in one place.
 namespace tolvane::texts {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 // loading: the list file could not be read, or a record was skipped
 inline const QString readFailed = u"שגיאה בקריאת הרשימה: "_s;
@@ -60,5 +60,9 @@ inline const QString kitSkipUnknownSource = u"מקור לא מוכר"_s;
 inline const QString kitRefused = u"ייבוא ערכה נדחה: "_s;
 // a program left out of an install because it is installed: %1 name, %2 id
 inline const QString leftOutInstalled = u"כבר מותקנת, לא תותקן: %1 [%2]"_s;
+// opening a program or its folder: %1 the program's list name, %2 the location
+inline const QString openingLocation = u"פתיחת מיקום %1: %2"_s;
+// %1 the program's list name, %2 the target, %3 where it was found
+inline const QString openingProgram = u"פתיחת %1: %2 (%3)"_s;
 
 } // namespace tolvane::texts

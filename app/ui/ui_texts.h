@@ -5,7 +5,7 @@
 // The window's own texts, in one place so that they can be checked word for word.
 namespace tolvane::uitext {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 inline const QString appTitle = u"מתקין תוכנות"_s;
 inline const QString appSubtitle = u"Store + winget"_s;

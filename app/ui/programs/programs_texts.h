@@ -5,7 +5,7 @@
 // The texts of the programs page, its rows, its install bar and their dialogs.
 namespace tolvane::uitext {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 // Header
 inline const QString programsInList = u" תוכנות"_s;

@@ -5,7 +5,7 @@
 // The texts of the queue page and its cards.
 namespace tolvane::uitext {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 inline const QString removalQueue = u"תור הסרה"_s;
 inline const QString queueNotStarted = u"עדיין לא הופעלה התקנה"_s;

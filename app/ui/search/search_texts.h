@@ -5,7 +5,7 @@
 // The texts of the store search page and its result cards.
 namespace tolvane::uitext {
 
-using namespace Qt::StringLiterals;
+using Qt::Literals::StringLiterals::operator""_s;
 
 inline const QString searchSubtitle
     = u"חפש ב-Microsoft Store ובמאגר winget והוסף תוכנות לרשימה שלך"_s;
