@@ -1,5 +1,6 @@
 #include "platform/pseudo_console_reader.h"
 
+#include "platform/blank_text.h"
 #include "platform/progress_amount.h"
 #include "platform/utf8_stream_decoder.h"
 
@@ -13,11 +14,6 @@ namespace tolvane {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isBlank(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
-}
 
 // The text of a row of cells: each cell's characters, blank cells inside as spaces, none at
 // the end; the second half of a wide character holds nothing.

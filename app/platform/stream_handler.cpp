@@ -1,5 +1,6 @@
 #include "platform/stream_handler.h"
 
+#include "platform/blank_text.h"
 #include "platform/progress_amount.h"
 
 #include <QRegularExpression>
@@ -7,19 +8,6 @@
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isBlank(QStringView text)
-{
-    for (const QChar c : text) {
-        if (!c.isSpace())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 StreamHandler::StreamHandler(std::function<void(const QString &)> onLine,
                              std::function<void(double)> onProgress)

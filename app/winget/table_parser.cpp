@@ -1,5 +1,7 @@
 #include "winget/table_parser.h"
 
+#include "platform/blank_text.h"
+
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
@@ -32,15 +34,6 @@ inline bool isWhite(QChar c)
         return u == 0x85 || u == 0xA0;
     return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
            || u == 0x205F || u == 0x3000;
-}
-
-bool isBlank(QStringView text)
-{
-    for (const QChar c : text) {
-        if (!isWhite(c))
-            return false;
-    }
-    return true;
 }
 
 // Without white space at its end. Cells end in runs of padding blanks of any length: they are
