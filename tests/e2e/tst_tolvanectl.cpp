@@ -389,13 +389,7 @@ private Q_SLOTS:
 
     // In a terminal the current program's percentage is drawn under the log while it installs,
     // on both eras, and the terminal's lines are the log's.
-    void aTerminalShowsTheLivePercentage_data()
-    {
-        QTest::addColumn<QString>("version");
-        QTest::addColumn<QString>("era");
-        QTest::newRow("classic") << u"1.9.25200"_s << u"classic"_s;
-        QTest::newRow("1.29") << u"1.29.280"_s << u"modern"_s;
-    }
+    void aTerminalShowsTheLivePercentage_data() { addProgressEraRows(); }
     void aTerminalShowsTheLivePercentage()
     {
         QFETCH(QString, version);
@@ -403,10 +397,7 @@ private Q_SLOTS:
 #ifdef Q_OS_WIN
         QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
 #endif
-        QJsonObject machineFile = machineWith(
-            {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
-        machineFile.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
-        SimMachine machine(machineFile);
+        SimMachine machine(liveInstallMachine(version, era));
         prepare(machine);
         writeListFile(dataDir(machine), {{u"Live.App"_s, u"Live App"_s}});
 

@@ -62,6 +62,26 @@ inline QJsonObject machineWith(const QList<SimPackage> &packages)
         {u"packages"_s, list}};
 }
 
+// The two ways winget shows live progress, as rows of a data function (columns "version" and
+// "era"): before 1.29 it draws into the pipe; from 1.29 on only into a console.
+inline void addProgressEraRows()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("era");
+    QTest::newRow("classic, pipe") << u"1.9.25200"_s << u"classic"_s;
+    QTest::newRow("1.29, pseudo-console") << u"1.29.280"_s << u"modern"_s;
+}
+
+// A machine with one program, Live App, whose install takes long enough to show progress, on
+// the winget of `version` and `era`.
+inline QJsonObject liveInstallMachine(const QString &version, const QString &era)
+{
+    QJsonObject machine = machineWith(
+        {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
+    machine.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
+    return machine;
+}
+
 // One program of the list file.
 struct ListedProgram
 {

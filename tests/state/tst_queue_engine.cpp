@@ -168,13 +168,7 @@ private Q_SLOTS:
     // The queue's live percentage and the log on both eras: before 1.29 winget draws its
     // progress into the pipe; from 1.29 on only into a console, so the install runs in a
     // pseudo-console there. The log gets the same lines from both.
-    void liveProgressOnBothEras_data()
-    {
-        QTest::addColumn<QString>("version");
-        QTest::addColumn<QString>("era");
-        QTest::newRow("classic, pipe") << u"1.9.25200"_s << u"classic"_s;
-        QTest::newRow("1.29, pseudo-console") << u"1.29.280"_s << u"modern"_s;
-    }
+    void liveProgressOnBothEras_data() { addProgressEraRows(); }
     void liveProgressOnBothEras()
     {
         QFETCH(QString, version);
@@ -184,10 +178,7 @@ private Q_SLOTS:
         if (era == u"modern")
             QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
 #endif
-        QJsonObject machineFile = machineWith(
-            {{.id = u"Live.App"_s, .name = u"Live App"_s, .install = {{u"durationMs"_s, 800}}}});
-        machineFile.insert(u"winget"_s, QJsonObject{{u"version"_s, version}, {u"era"_s, era}});
-        SimMachine machine(machineFile);
+        SimMachine machine(liveInstallMachine(version, era));
         const QString dataDir = useAppData(machine);
         writeListFile(dataDir, {{u"Live.App"_s, u"Live App"_s}});
         auto state = startedState();
