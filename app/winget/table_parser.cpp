@@ -4,13 +4,10 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
-#include <QVarLengthArray>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <limits>
 #include <optional>
+#include <vector>
 
 namespace tolvane {
 
@@ -23,152 +20,50 @@ bool isSpinnerChar(QChar c)
     return c == u'-' || c == u'\\' || c == u'|' || c == u'/';
 }
 
-// QChar::isSpace without its table look-up: the tab and line controls, U+0085 and the
-// space, line and paragraph separators.
-inline bool isWhite(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return (u == 0x20) | (char16_t(u - 0x09) <= 0x0D - 0x09);
-    if (u < 0x1680)
-        return u == 0x85 || u == 0xA0;
-    return u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
-           || u == 0x205F || u == 0x3000;
-}
-
-// Without white space at its end. Cells end in runs of padding blanks of any length: they are
-// counted four at a time, the blanks at the end of a group of four by its zero bits.
 QStringView trimmedEnd(QStringView text)
 {
-    constexpr quint64 fourBlanks = 0x0020'0020'0020'0020;
-    const char16_t *const units = text.utf16();
-    qsizetype end = text.size();
-    while (end >= 4) {
-        quint64 four;
-        std::memcpy(&four, units + end - 4, sizeof four);
-        const quint64 other = four ^ fourBlanks; // zero in each blank's 16 bits
-        if (other != 0) {
-            const int zeroBits = std::endian::native == std::endian::little
-                                     ? std::countl_zero(other)
-                                     : std::countr_zero(other);
-            end -= zeroBits / 16;
-            break;
-        }
-        end -= 4;
-    }
-    while (end > 0 && isWhite(text.at(end - 1)))
-        --end;
-    return text.first(end);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
 }
 
-QStringView trimmed(QStringView text)
-{
-    text = trimmedEnd(text);
-    qsizetype begin = 0;
-    while (begin < text.size() && isWhite(text.at(begin)))
-        ++begin;
-    return text.sliced(begin);
-}
-
-// One grapheme cluster of a line: UTF-16 range [begin, end), its first character and its cells.
-struct Cluster
-{
-    qsizetype begin;
-    qsizetype end;
-    QChar first;
-    int cells;
+// How a character takes part in the grapheme clusters of a line, told without the full rules.
+enum class Role {
+    alone,   // begins a cluster, and only marks join it
+    mark,    // a non-spacing or enclosing mark: joins the cluster before it
+    complex, // needs the full rules (Qt's boundary finder)
 };
 
-// Whether a character begins a grapheme cluster whatever stands before it: no mark, no joiner
-// or variation selector, no Hangul jamo, no prepended or spacing sign that combines although it
-// is a letter, no half of a surrogate pair.
-bool standsAlone(QChar c)
+Role roleOf(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x300 || (u >= 0x2010 && u <= 0x2027) || (u >= 0x2500 && u <= 0x25FF)
-        || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3))
-        return true; // Latin, punctuation such as "…", block elements, CJK, Hangul syllables
-    if (c.isSurrogate() || c.isMark())
-        return false;
-    const bool joiner
-        = u == 0x200C || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F) || u == 0xFF9E || u == 0xFF9F;
-    const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
-                      || (u >= 0xD7B0 && u <= 0xD7FF);
-    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x0890
-                         || u == 0x0891 || u == 0x08E2 || u == 0x0D4E;
-    const bool spacingLetter = u == 0x0E33 || u == 0x0EB3;
-    return !joiner && !jamo && !prepend && !spacingLetter;
-}
-
-// A character that begins a cluster of one cell of its own: Latin up to the combining block,
-// Hebrew letters and punctuation, direction marks, general punctuation such as "…", block
-// elements. Marks may still join that cluster after it.
-bool isPlain(char16_t u)
-{
     if (u < 0x300)
-        return true;
-    if (u < 0x5BE)
-        return false;
-    if (u <= 0x5F4)
-        return u >= 0x5D0 ? u <= 0x5EA || u >= 0x5F0
-                          : u == 0x5BE || u == 0x5C0 || u == 0x5C3 || u == 0x5C6;
-    return u == 0x200E || u == 0x200F || (u >= 0x2010 && u <= 0x2027)
-           || (u >= 0x2500 && u <= 0x259F);
-}
-
-// A character that begins a cluster of two cells of its own: CJK ideographs, Hangul syllables.
-bool isWideAlone(char16_t u)
-{
-    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3);
-}
-
-// The end of the run of plain characters from `from` on. Table lines are mostly ASCII: eight
-// characters at a time are checked for lying below U+0100.
-qsizetype plainRunEnd(QStringView line, qsizetype from)
-{
-    const char16_t *const units = line.utf16();
-    const qsizetype size = line.size();
-    qsizetype end = from;
-    while (true) {
-        while (end + 8 <= size) {
-            quint64 words[2];
-            std::memcpy(words, units + end, sizeof words);
-            if ((words[0] | words[1]) & 0xFF00'FF00'FF00'FF00)
-                break;
-            end += 8;
-        }
-        const qsizetype stop = std::min(end + 8, size);
-        while (end < stop && isPlain(units[end]))
-            ++end;
-        if (end < stop || end == size)
-            return end;
+        return Role::alone;
+    if (c.isSurrogate())
+        return Role::complex; // emoji, flags and modifiers join by rules of their own
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+        return Role::mark;
+    case QChar::Mark_SpacingCombining:
+        return Role::complex; // some of them begin clusters
+    default:
+        break;
     }
+    const bool joiner = u == 0x200C || u == 0x200D || u == 0xFF9E || u == 0xFF9F;
+    const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
+                      || (u >= 0xD7B0 && u <= 0xD7FF); // they join one another and syllables
+    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x0890
+                         || u == 0x0891 || u == 0x08E2 || u == 0x0D4E; // joins what follows
+    const bool spacingLetter = u == 0x0E33 || u == 0x0EB3; // a letter that joins like a mark
+    return joiner || jamo || prepend || spacingLetter ? Role::complex : Role::alone;
 }
 
-// Whether `u` is a non-spacing mark of the Latin, Cyrillic, Hebrew or Arabic combining sets
-// that joins the cluster of `previous`: it does unless `previous` is a control, format or
-// unassigned character, which always ends its cluster. Other marks are left to the boundary
-// finder.
-bool joinsPrevious(char16_t u, char16_t previous)
+// Whether a mark after `previous` joins its cluster: not after a control, format, separator or
+// unassigned character, which ends its cluster whatever follows.
+bool takesMarks(QChar previous)
 {
-    bool mark = false;
-    if (u <= 0x36F) {
-        mark = u >= 0x300;
-    } else if (u >= 0x483 && u <= 0x489) {
-        mark = true;
-    } else if (u >= 0x591 && u <= 0x5C7) {
-        mark = u != 0x5BE && u != 0x5C0 && u != 0x5C3 && u != 0x5C6; // punctuation among points
-    } else if ((u >= 0x610 && u <= 0x61A) || (u >= 0x64B && u <= 0x65F) || u == 0x670) {
-        mark = true;
-    } else if (u >= 0x6D6 && u <= 0x6ED) {
-        const QChar::Category category = QChar::category(char32_t(u));
-        mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
-    }
-    if (!mark)
-        return false;
-    if (previous < 0x300)
-        return previous >= 0x20 && (previous < 0x7F || previous > 0x9F) && previous != 0xAD;
-    switch (QChar::category(char32_t(previous))) {
+    switch (previous.category()) {
     case QChar::Other_Control:
     case QChar::Other_Format:
     case QChar::Other_NotAssigned:
@@ -181,114 +76,136 @@ bool joinsPrevious(char16_t u, char16_t previous)
 }
 
 // Characters of the scripts whose clusters Qt's boundary finder forms by rules of its own
-// (Indic, Thai, Lao, Tibetan, Myanmar, Khmer). It extends those rules over the neutral
-// characters (digits, blanks) that follow them, so a line that holds both such a character and
-// a mark is left to the finder.
+// (Indic, Thai, Lao, Tibetan, Myanmar, Khmer). Those rules reach over the neutral characters
+// (digits, blanks) that follow them, so a line that holds such a character and a mark is left
+// to the finder.
 bool isTailoredScript(char16_t u)
 {
     return u >= 0x900
            && (u <= 0x109F || (u >= 0x1780 && u <= 0x19FF) || (u >= 0xA800 && u <= 0xAAFF));
 }
 
-// Walks the clusters of `line` without the boundary finder: runs of plain or of wide characters
-// that no mark follows go to run(begin, end, cells) (one cluster of `cells` cells per
-// character), every other cluster to visit(Cluster). Returns false, having stopped, at the first
-// character whose cluster needs the full grapheme rules (surrogates, joiners, jamo, other marks);
-// the caller then starts again with the boundary finder.
-template<typename Run, typename Visit>
-bool walkSimply(QStringView line, Run &&run, Visit &&visit)
+// A line as grapheme clusters, each with the terminal cell it starts at. Most table lines hold
+// only characters that are each a cluster of one cell (Latin, Hebrew letters, punctuation); for
+// those a cell is a UTF-16 index and no list is made. Lines with wide characters or marks are
+// cut by the roles above, and only lines those cannot tell go to the boundary finder: cutting
+// every line of a 1,000-row table with the finder takes about three times as long as the whole
+// parse does this way (1.8 ms against 0.65 ms).
+class ClusterLine
 {
-    const qsizetype size = line.size();
-    bool joined = false;   // a mark has joined the character before it
-    bool tailored = false; // a character of a tailored script has been seen
-    bool complex = false;  // the line needs the finder after all
-    const auto joins = [&](qsizetype i) {
-        if (i >= size || line.at(i).unicode() < 0x300
-            || !joinsPrevious(line.at(i).unicode(), line.at(i - 1).unicode()))
-            return false;
-        joined = true;
-        complex = tailored;
-        return !complex;
+public:
+    void read(QStringView line)
+    {
+        m_line = line;
+        const auto oneCell = [](QChar c) {
+            return c.unicode() < 0x300
+                   || (roleOf(c) == Role::alone && clusterCells(c.unicode()) == 1);
+        };
+        const qsizetype plain = std::find_if_not(line.begin(), line.end(), oneCell) - line.begin();
+        m_oneCellEach = plain == line.size();
+        if (m_oneCellEach)
+            return;
+        m_starts.resize(line.size() + 1);
+        if (!readByRoles(plain))
+            readByFinder();
+        m_starts[m_count] = {line.size(), m_cellsTotal};
+    }
+
+    QStringView line() const { return m_line; }
+    qsizetype count() const { return m_oneCellEach ? m_line.size() : m_count; }
+    // UTF-16 index of cluster i's first character; for i = count(), the line's end.
+    qsizetype begin(qsizetype i) const { return m_oneCellEach ? i : m_starts[i].index; }
+    // The cell cluster i starts at; for i = count(), the cells of the whole line.
+    int cell(qsizetype i) const { return m_oneCellEach ? int(i) : m_starts[i].cell; }
+    bool isWhite(qsizetype i) const { return m_line.at(begin(i)).isSpace(); }
+    // The first cluster that starts at `cell` or after it; count() when none does.
+    qsizetype firstFrom(int cell) const
+    {
+        if (m_oneCellEach)
+            return std::clamp<qsizetype>(cell, 0, m_line.size());
+        const auto at
+            = std::partition_point(m_starts.begin(), m_starts.begin() + m_count,
+                                   [cell](const Start &start) { return start.cell < cell; });
+        return at - m_starts.begin();
+    }
+
+private:
+    struct Start
+    {
+        qsizetype index;
+        int cell;
     };
-    qsizetype i = 0;
-    while (i < size) {
-        qsizetype end = plainRunEnd(line, i);
-        int cells = 1;
-        if (end == i && isWideAlone(line.at(i).unicode())) {
-            cells = 2;
-            while (end < size && isWideAlone(line.at(end).unicode()))
-                ++end;
-        }
-        if (end > i && joins(end))
-            --end; // that character and its marks are one cluster
-        if (complex)
-            return false;
-        if (end > i) {
-            run(i, end, cells);
-            i = end;
-            continue;
-        }
-        const QChar first = line.at(i);
-        if (isTailoredScript(first.unicode())) {
-            if (joined)
+
+    void add(qsizetype index, char32_t firstCodePoint)
+    {
+        m_starts[m_count++] = {index, m_cellsTotal};
+        m_cellsTotal += clusterCells(firstCodePoint);
+    }
+
+    // The characters before `plain` are each a cluster of one cell.
+    bool readByRoles(qsizetype plain)
+    {
+        for (qsizetype i = 0; i < plain; ++i)
+            m_starts[i] = {i, int(i)};
+        m_count = plain;
+        m_cellsTotal = int(plain);
+        bool marks = false;
+        bool tailored = std::any_of(m_line.begin(), m_line.begin() + plain,
+                                    [](QChar c) { return isTailoredScript(c.unicode()); });
+        for (qsizetype i = plain; i < m_line.size(); ++i) {
+            const QChar c = m_line.at(i);
+            tailored = tailored || isTailoredScript(c.unicode());
+            switch (roleOf(c)) {
+            case Role::complex:
                 return false;
-            tailored = true;
+            case Role::mark:
+                marks = true;
+                if (i == 0 || !takesMarks(m_line.at(i - 1)))
+                    add(i, c.unicode());
+                break;
+            case Role::alone:
+                add(i, c.unicode());
+                break;
+            }
+            if (marks && tailored)
+                return false;
         }
-        if (!standsAlone(first))
-            return false;
-        qsizetype next = i + 1;
-        while (joins(next))
-            ++next;
-        if (complex)
-            return false;
-        visit(Cluster{i, next, first, clusterCells(first.unicode())});
-        i = next;
+        return true;
     }
-    return true;
-}
 
-template<typename Visit>
-void forEachClusterByFinder(QStringView line, Visit &&visit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
-    qsizetype begin = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
-        char32_t code = line.at(begin).unicode();
-        if (line.at(begin).isHighSurrogate() && begin + 1 < end
-            && line.at(begin + 1).isLowSurrogate())
-            code = QChar::surrogateToUcs4(line.at(begin), line.at(begin + 1));
-        visit(Cluster{begin, end, line.at(begin), clusterCells(code)});
-        begin = end;
+    void readByFinder()
+    {
+        m_count = 0;
+        m_cellsTotal = 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_line.data(), m_line.size());
+        qsizetype begin = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
+            const QChar first = m_line.at(begin);
+            const bool pair = first.isHighSurrogate() && begin + 1 < end
+                              && m_line.at(begin + 1).isLowSurrogate();
+            add(begin,
+                pair ? QChar::surrogateToUcs4(first, m_line.at(begin + 1)) : first.unicode());
+            begin = end;
+        }
     }
-}
 
-// Calls visit(Cluster) for every grapheme cluster of `line`, in order.
-template<typename Visit>
-void forEachCluster(QStringView line, Visit &&visit)
-{
-    const auto nothing = [](auto &&...) {
-    };
-    if (!walkSimply(line, nothing, nothing)) {
-        forEachClusterByFinder(line, visit);
-        return;
-    }
-    const auto run = [&](qsizetype begin, qsizetype end, int cells) {
-        for (qsizetype i = begin; i < end; ++i)
-            visit(Cluster{i, i + 1, line.at(i), cells});
-    };
-    walkSimply(line, run, visit);
-}
+    QStringView m_line;
+    bool m_oneCellEach = true;
+    std::vector<Start> m_starts; // m_count clusters, then the line's end
+    qsizetype m_count = 0;
+    int m_cellsTotal = 0;
+};
 
 // A line as a terminal would show it: the last non-blank segment between carriage returns,
 // without trailing white space; leading spaces stay, they carry the alignment.
 QStringView cleanLine(QStringView piece)
 {
     qsizetype end = piece.size();
-    const qsizetype firstCr = piece.indexOf(QChar(u'\r'));
+    const qsizetype firstCr = piece.indexOf(u'\r');
     if (firstCr < 0 || firstCr == end - 1) // no redraw: at most the CR of a CRLF line end
-        return isBlank(piece) ? QStringView() : trimmedEnd(piece);
+        return trimmedEnd(piece);
     while (true) {
-        const qsizetype cr = piece.first(end).lastIndexOf(QChar(u'\r'));
+        const qsizetype cr = piece.first(end).lastIndexOf(u'\r');
         const QStringView segment = piece.sliced(cr + 1, end - cr - 1);
         if (!isBlank(segment))
             return trimmedEnd(segment);
@@ -301,15 +218,9 @@ QStringView cleanLine(QStringView piece)
 // "^\s*-{8,}\s*$"
 bool isSeparator(QStringView line)
 {
-    qsizetype i = 0;
-    while (i < line.size() && isWhite(line.at(i)))
-        ++i;
-    const qsizetype hyphensFrom = i;
-    while (i < line.size() && line.at(i) == u'-')
-        ++i;
-    if (i - hyphensFrom < 8)
-        return false;
-    return isBlank(line.sliced(i));
+    line = line.trimmed();
+    return line.size() >= 8
+           && std::all_of(line.begin(), line.end(), [](QChar c) { return c == u'-'; });
 }
 
 struct Header
@@ -324,97 +235,37 @@ struct Header
 // the first title start none.
 Header headerOf(QStringView line)
 {
+    ClusterLine clusters;
+    clusters.read(line);
+    // The character of cluster i when it is one character alone, else none.
+    const auto only = [&](qsizetype i) {
+        const qsizetype begin = clusters.begin(i);
+        return clusters.begin(i + 1) - begin == 1 ? line.at(begin) : QChar();
+    };
+    qsizetype i = 0;
+    while (i < clusters.count() && (only(i) == u' ' || isSpinnerChar(only(i))))
+        ++i;
     Header header;
-    int position = 0;
-    bool leading = true;
-    int blanks = 0; // blank cells right before the current character, after the first title
-    forEachCluster(line, [&](const Cluster &cluster) {
-        const bool single = cluster.end - cluster.begin == 1;
-        if (leading && single && (cluster.first == u' ' || isSpinnerChar(cluster.first))) {
-            position += 1;
-            return;
+    bool first = true;
+    int blanks = 0; // blank cells right before cluster i
+    for (; i < clusters.count(); ++i) {
+        if (only(i) == u' ') {
+            ++blanks;
+            continue;
         }
-        const bool space = single && cluster.first == u' ';
-        if (cluster.first != u' ' && (leading || blanks > 0)) {
+        if ((first || blanks > 0) && line.at(clusters.begin(i)) != u' ') {
             if (blanks == 1)
                 header.afterOneBlank.append(header.starts.size());
-            header.starts.append(position);
+            header.starts.append(clusters.cell(i));
         }
-        leading = false;
-        blanks = space ? blanks + 1 : 0;
-        position += cluster.cells;
-    });
+        first = false;
+        blanks = 0;
+    }
     return header;
 }
 
-// Storage for the cells of one table. Each cell is a QString of its own, but the cells of
-// neighbouring rows share one block of memory: a table of thousands of rows then costs a few
-// dozen allocations instead of one per cell. Every cell holds a reference to its block, so a
-// block (at most a few KiB) lives as long as any of its cells, and a cell detaches like any
-// shared QString on its first change. Each text in a block ends in a terminating zero, as QString's
-// own data does.
-class CellStore
-{
-public:
-    // `expected`: about how many UTF-16 units the cells will take; it sizes the blocks.
-    explicit CellStore(qsizetype expected)
-        : m_expected(expected)
-    {
-    }
-
-    // One row: a cell for each text, empty texts giving null strings.
-    QStringList row(const QStringView *texts, qsizetype count)
-    {
-        QStringList cells(count);
-        qsizetype need = 0;
-        int kept = 0;
-        for (qsizetype k = 0; k < count; ++k) {
-            if (!texts[k].isEmpty()) {
-                need += texts[k].size() + 1;
-                ++kept;
-            }
-        }
-        if (kept == 0)
-            return cells;
-        if (m_left < need)
-            startBlock(need);
-        // The references of all cells of the row at once, before any cell exists.
-        m_block.d_ptr()->ref_.fetchAndAddRelaxed(kept);
-        QString *out = cells.data();
-        for (qsizetype k = 0; k < count; ++k) {
-            const QStringView text = texts[k];
-            if (text.isEmpty())
-                continue;
-            char16_t *const at = m_free;
-            std::copy(text.utf16(), text.utf16() + text.size(), at);
-            at[text.size()] = u'\0';
-            m_free += text.size() + 1;
-            out[k] = QString(QString::DataPointer(m_block.d_ptr(), at, text.size()));
-        }
-        m_left -= need;
-        return cells;
-    }
-
-private:
-    static constexpr qsizetype kBlockUnits = 4096;
-
-    void startBlock(qsizetype need)
-    {
-        const qsizetype size = std::max(need, std::clamp(m_expected, qsizetype(64), kBlockUnits));
-        m_block = QString::DataPointer(QTypedArrayData<char16_t>::allocate(size));
-        m_free = m_block.data();
-        m_left = size;
-        m_expected = std::max(qsizetype(0), m_expected - size);
-    }
-
-    QString::DataPointer m_block; // holds one reference of its own
-    char16_t *m_free = nullptr;
-    qsizetype m_left = 0;
-    qsizetype m_expected;
-};
-
-// Cuts lines at the column starts of one table: where each column's text begins in a line,
-// and what lies around each column start. One cutter serves every line of its table.
+// Cuts lines at the column starts of one table: a character belongs to the column its grapheme
+// cluster starts in. One cutter serves every line of its table.
 class RowCutter
 {
 public:
@@ -424,19 +275,17 @@ public:
     {
     }
 
-    void cut(QStringView line)
+    void cut(const ClusterLine &clusters)
     {
-        m_line = line;
-        reset();
-        const auto run = [this](qsizetype begin, qsizetype end, int cells) {
-            addRun(begin, end, cells);
-        };
-        const auto visit = [this](const Cluster &cluster) {
-            add(cluster);
-        };
-        if (!walkSimply(line, run, visit)) {
-            reset();
-            forEachClusterByFinder(line, visit);
+        m_line = clusters.line();
+        m_columns[0] = {0, false, false};
+        for (qsizetype k = 1; k < m_starts.size(); ++k) {
+            const int start = m_starts.at(k);
+            const qsizetype first = clusters.firstFrom(start);
+            // The cluster before the first one covers the cell before the start, if any does.
+            const bool covered = first > 0 && clusters.cell(first) >= start;
+            m_columns[k] = {clusters.begin(first), covered && !clusters.isWhite(first - 1),
+                            first < clusters.count() && clusters.cell(first) == start};
         }
     }
 
@@ -448,7 +297,7 @@ public:
     bool valueAt(qsizetype k) const
     {
         const Column &column = m_columns.at(k);
-        return column.exact && column.from < m_line.size() && !isWhite(m_line.at(column.from));
+        return column.exact && !m_line.at(column.from).isSpace();
     }
     // Some column start (after the first) has a non-blank character in the cell before it: the
     // row does not line up with the header.
@@ -462,14 +311,17 @@ public:
     {
         const qsizetype from = m_columns.at(k).from;
         const qsizetype end = k + 1 < m_columns.size() ? m_columns.at(k + 1).from : m_line.size();
-        return trimmed(m_line.sliced(from, end - from));
+        return m_line.sliced(from, end - from).trimmed();
     }
-    QStringList cells(CellStore &store) const
+    QStringList cells() const
     {
-        QVarLengthArray<QStringView, 16> texts(m_columns.size());
-        for (qsizetype k = 0; k < m_columns.size(); ++k)
-            texts[k] = cell(k);
-        return store.row(texts.data(), texts.size());
+        QStringList cells(m_columns.size());
+        for (qsizetype k = 0; k < m_columns.size(); ++k) {
+            const QStringView text = cell(k);
+            if (!text.isEmpty())
+                cells[k] = text.toString();
+        }
+        return cells;
     }
 
 private:
@@ -480,87 +332,29 @@ private:
         bool exact; // its first character begins right at its start
     };
 
-    void reset()
-    {
-        for (Column &column : m_columns)
-            column = Column{m_line.size(), false, false};
-        m_columns[0].from = 0;
-        m_position = 0;
-        m_next = 1;
-        m_check = 1;
-    }
-
-    // Characters [begin, end) of the line, each a cluster of `cells` cells.
-    void addRun(qsizetype begin, qsizetype end, int cells)
-    {
-        const int after = m_position + int(end - begin) * cells;
-        const qsizetype count = m_starts.size();
-        for (; m_next < count && m_starts.at(m_next) < after; ++m_next) {
-            const int offset = std::max(0, m_starts.at(m_next) - m_position);
-            Column &column = m_columns[m_next];
-            column.from = begin + (offset + cells - 1) / cells; // the first cluster at or after it
-            column.exact = m_starts.at(m_next) >= m_position && offset % cells == 0;
-        }
-        for (; m_check < count && m_starts.at(m_check) - 1 < after; ++m_check) {
-            const int offset = m_starts.at(m_check) - 1 - m_position;
-            if (!isWhite(m_line.at(begin + offset / cells)))
-                m_columns[m_check].crossed = true;
-        }
-        m_position = after;
-    }
-
-    void add(const Cluster &cluster)
-    {
-        const qsizetype count = m_starts.size();
-        for (; m_next < count && m_position >= m_starts.at(m_next); ++m_next) {
-            m_columns[m_next].from = cluster.begin;
-            m_columns[m_next].exact = m_position == m_starts.at(m_next);
-        }
-        for (; m_check < count && m_starts.at(m_check) - 1 < m_position + cluster.cells;
-             ++m_check) {
-            if (!isWhite(cluster.first))
-                m_columns[m_check].crossed = true;
-        }
-        m_position += cluster.cells;
-    }
-
     QList<int> m_starts;
     QList<Column> m_columns;
     QStringView m_line;
-    int m_position = 0;
-    qsizetype m_next = 1;  // the next column whose first cluster is still to be found
-    qsizetype m_check = 1; // the next column start whose cell before it is still to be checked
 };
 
 // For a row that does not line up: every column start that falls inside a word moves to the
 // nearer end of that word (to its start on a tie, to its end when it begins the line), so whole
 // words stay together.
-QList<int> realignedStarts(QStringView line, const QList<int> &starts)
+QList<int> realignedStarts(const ClusterLine &clusters, const QList<int> &starts)
 {
-    QList<Cluster> clusters;
-    QList<int> positions;
-    int position = 0;
-    forEachCluster(line, [&](const Cluster &cluster) {
-        clusters.append(cluster);
-        positions.append(position);
-        position += cluster.cells;
-    });
     QList<int> result = starts;
     for (qsizetype k = 1; k < starts.size(); ++k) {
-        const int cell = starts.at(k) - 1;
-        qsizetype i = 0;
-        while (i < clusters.size() && positions.at(i) + clusters.at(i).cells <= cell)
-            ++i;
-        if (i == clusters.size() || isWhite(clusters.at(i).first))
+        const qsizetype i = clusters.firstFrom(starts.at(k)) - 1; // covers the cell before it
+        if (i < 0 || clusters.cell(i + 1) < starts.at(k) || clusters.isWhite(i))
             continue;
         qsizetype first = i;
-        while (first > 0 && !isWhite(clusters.at(first - 1).first))
+        while (first > 0 && !clusters.isWhite(first - 1))
             --first;
         qsizetype last = i;
-        while (last + 1 < clusters.size() && !isWhite(clusters.at(last + 1).first))
+        while (last + 1 < clusters.count() && !clusters.isWhite(last + 1))
             ++last;
-        const int wordStart = positions.at(first);
-        const int wordEnd = positions.at(last) + clusters.at(last).cells;
+        const int wordStart = clusters.cell(first);
+        const int wordEnd = clusters.cell(last + 1);
         // A word that begins the line is the first column's: a later column never starts at 0.
         result[k] = wordStart > 0 && starts.at(k) - wordStart <= wordEnd - starts.at(k) ? wordStart
                                                                                         : wordEnd;
@@ -572,38 +366,15 @@ QList<int> realignedStarts(QStringView line, const QList<int> &starts)
 
 // A row that does not line up and whose id cell holds a blank: split at runs of blanks when
 // that gives one piece per column, else keep the words whole around each start.
-QStringList realignedRow(QStringView line, const QList<int> &starts, CellStore &store)
+QStringList realignedRow(const ClusterLine &clusters, const QList<int> &starts)
 {
     static const QRegularExpression blanks(u"\\s{2,}"_s);
-    const QStringList pieces = line.trimmed().toString().split(blanks);
+    const QStringList pieces = clusters.line().trimmed().toString().split(blanks);
     if (pieces.size() == starts.size())
         return pieces;
-    RowCutter realigned(realignedStarts(line, starts));
-    realigned.cut(line);
-    return realigned.cells(store);
-}
-
-QStringList rowOf(QStringView line, RowCutter &cutter, CellStore &store)
-{
-    cutter.cut(line);
-    const QStringView id = cutter.cell(1);
-    if (std::find(id.begin(), id.end(), u' ') != id.end() && cutter.misaligned())
-        return realignedRow(line, cutter.starts(), store);
-    return cutter.cells(store);
-}
-
-// Calls visit(line) for every row line of a table, `rows` being the text after its separator
-// line: rows end at the first blank line, and hyphen lines among them are skipped.
-template<typename Visit>
-void forEachRowLine(QStringView rows, Visit &&visit)
-{
-    for (const QStringView piece : rows.tokenize(u'\n')) {
-        const QStringView line = cleanLine(piece);
-        if (isBlank(line))
-            return;
-        if (!isSeparator(line))
-            visit(line);
-    }
+    RowCutter realigned(realignedStarts(clusters, starts));
+    realigned.cut(clusters);
+    return realigned.cells();
 }
 
 // Some localized titles hold a blank (Korean "장치 ID" for Id, "사용 가능" for Available), so
@@ -646,19 +417,6 @@ private:
     QList<int> m_evidence;
 };
 
-QList<int> columnStarts(const Header &header, QStringView rows)
-{
-    if (header.afterOneBlank.isEmpty())
-        return header.starts;
-    ColumnEvidence evidence(header);
-    RowCutter cutter(header.starts);
-    forEachRowLine(rows, [&](QStringView line) {
-        cutter.cut(line);
-        evidence.add(cutter);
-    });
-    return evidence.starts();
-}
-
 } // namespace
 
 int clusterCells(char32_t c)
@@ -674,18 +432,22 @@ int clusterCells(char32_t c)
 
 QStringList sliceByCells(QStringView line, const QList<int> &starts)
 {
+    ClusterLine clusters;
+    clusters.read(line);
     RowCutter cutter(starts);
-    cutter.cut(line);
-    CellStore store(line.size());
-    return cutter.cells(store);
+    cutter.cut(clusters);
+    return cutter.cells();
 }
 
+// The output is read line by line: lines up to the separator are header candidates, each row
+// line after it is cut at the columns as soon as it is complete, and the table ends at the first
+// blank line. Hyphen lines among the rows are skipped.
 struct TableReader::State
 {
     enum class Phase { header, rows, ended };
 
     // One line of the output, ended by a line feed or by the end of the output.
-    void take(QStringView piece)
+    void take(QStringView piece, qsizetype pieceEnd)
     {
         const QStringView line = cleanLine(piece);
         switch (phase) {
@@ -694,6 +456,7 @@ struct TableReader::State
                 firstLine = false;
                 header = line.toString();
             } else {
+                rowsFrom = pieceEnd;
                 startRows(headerOf(header));
             }
             return;
@@ -701,7 +464,7 @@ struct TableReader::State
             if (isBlank(line)) {
                 phase = Phase::ended;
             } else if (!isSeparator(line)) {
-                table.append(rowOf(line, *cutter, store));
+                table.append(rowOf(line));
                 if (evidence)
                     evidence->add(*cutter);
             }
@@ -719,19 +482,46 @@ struct TableReader::State
         }
         // Rows are cut at every start of the header until the rows tell otherwise.
         cutter.emplace(titles.starts);
+        table.reserve((output.size() - rowsFrom) / std::max<qsizetype>(header.size(), 16) + 1);
         if (!titles.afterOneBlank.isEmpty())
             evidence.emplace(std::move(titles));
         phase = Phase::rows;
     }
 
+    QStringList rowOf(QStringView line)
+    {
+        clusters.read(line);
+        cutter->cut(clusters);
+        const QStringView id = cutter->cell(1);
+        if (id.contains(u' ') && cutter->misaligned())
+            return realignedRow(clusters, cutter->starts());
+        return cutter->cells();
+    }
+
+    // Cuts every row again at `starts`.
+    void cutAnew(const QList<int> &starts)
+    {
+        evidence.reset();
+        cutter.emplace(starts);
+        table.clear();
+        phase = Phase::rows;
+        const QStringView rows = QStringView(output).sliced(std::min(rowsFrom, output.size()));
+        for (const QStringView piece : rows.tokenize(u'\n')) {
+            take(piece, -1);
+            if (phase == Phase::ended)
+                return;
+        }
+    }
+
     Phase phase = Phase::header;
     bool firstLine = true;
-    QString header;         // the line before the current one, while the header is looked for
-    QString output;         // all of it, for cutting the rows anew
-    qsizetype lineFrom = 0; // in `output`: where the line not yet complete begins
+    QString header;          // the line before the current one, while the header is looked for
+    QString output;          // all of it, for cutting the rows anew
+    qsizetype lineFrom = 0;  // in `output`: where the line not yet complete begins
+    qsizetype rowsFrom = -1; // in `output`: where the rows begin
+    ClusterLine clusters;    // of the row being cut
     std::optional<RowCutter> cutter;
-    std::optional<ColumnEvidence> evidence;                 // for titles that follow a single blank
-    CellStore store{std::numeric_limits<qsizetype>::max()}; // no size known: full blocks
+    std::optional<ColumnEvidence> evidence; // for titles that follow a single blank
     Table table;
 };
 
@@ -748,20 +538,25 @@ void TableReader::add(const QString &text)
     const QStringView output(d->output);
     for (qsizetype end = output.indexOf(u'\n', d->lineFrom); end >= 0;
          end = output.indexOf(u'\n', d->lineFrom)) {
-        d->take(output.sliced(d->lineFrom, end - d->lineFrom));
+        d->take(output.sliced(d->lineFrom, end - d->lineFrom), end + 1);
         d->lineFrom = end + 1;
     }
 }
 
 bool TableReader::finish()
 {
-    d->take(QStringView(d->output).sliced(d->lineFrom));
+    d->take(QStringView(d->output).sliced(d->lineFrom), d->output.size());
     d->lineFrom = d->output.size();
     d->phase = State::Phase::ended;
-    if (!d->evidence || d->evidence->starts() == d->cutter->starts())
+    if (!d->evidence)
         return true;
-    d->evidence.reset();
-    d->table = parseTable(d->output);
+    const QList<int> starts = d->evidence->starts();
+    if (starts == d->cutter->starts()) {
+        d->evidence.reset();
+        return true;
+    }
+    d->cutAnew(starts);
+    d->phase = State::Phase::ended;
     return false;
 }
 
@@ -772,32 +567,10 @@ const Table &TableReader::rows() const
 
 Table parseTable(const QString &text)
 {
-    const QStringView all(text);
-    QStringView header;
-    qsizetype rowsFrom = -1;
-    bool firstLine = true;
-    for (const QStringView piece : all.tokenize(u'\n')) {
-        const QStringView line = cleanLine(piece);
-        if (!firstLine && isSeparator(line)) {
-            rowsFrom = piece.data() - all.data() + piece.size() + 1;
-            break;
-        }
-        firstLine = false;
-        header = line;
-    }
-    if (rowsFrom < 0)
-        return {};
-    const QStringView rows = all.sliced(std::min(rowsFrom, all.size()));
-    const QList<int> starts = columnStarts(headerOf(header), rows);
-    if (starts.size() < 2)
-        return {};
-
-    Table table;
-    table.reserve(rows.size() / std::max<qsizetype>(header.size(), 16) + 1);
-    RowCutter cutter(starts);
-    CellStore store(rows.size());
-    forEachRowLine(rows, [&](QStringView line) { table.append(rowOf(line, cutter, store)); });
-    return table;
+    TableReader reader;
+    reader.add(text);
+    reader.finish();
+    return reader.rows();
 }
 
 } // namespace tolvane

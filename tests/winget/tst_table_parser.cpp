@@ -164,8 +164,8 @@ private Q_SLOTS:
         QCOMPARE(parseTable(crlf(text)), expected);
     }
 
-    // The cells of a table share storage; each must still behave as a string of its own:
-    // outlive the text and the table, change without touching its neighbours, end in a zero.
+    // Each cell is a string of its own: it outlives the text and the table, changes without
+    // touching its neighbours and ends in a zero.
     void cellsAreStringsOfTheirOwn()
     {
         QString id;
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(grown.size(), 5003);
     }
 
-    // Many rows and a cell longer than a storage block.
+    // Many rows, and a cell of thousands of characters.
     void largeTables()
     {
         QString text = u"Name      Id\n--------------\n"_s;
