@@ -1,13 +1,13 @@
 // parseTable of a 1,000-row `winget list` table as a classic (before 1.29) winget writes it into
-// a pipe, against a plain split of the same text into lines. The "ratio" run times both in
-// alternation and reports parse ÷ split (target: at most 3).
+// a pipe, against a plain split of the same text into lines. The simulator writes the table, as
+// it does for every test: columns sized by the first 50 rows and shrunk to 119 cells, values too
+// wide cut with "…". The "ratio" run times both in alternation and reports parse ÷ split
+// (target: at most 3).
 #include "paired_ratio.h"
+#include "sim_bench.h"
 #include "winget/table_parser.h"
 
-#include <QCoreApplication>
-#include <QTextBoundaryFinder>
-
-#include <benchmark/benchmark.h>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -15,55 +15,6 @@ using namespace tolvane;
 namespace {
 
 constexpr int kRows = 1000;
-
-// Column widths of the table; with the blanks between them 118 cells, inside the 119 a classic
-// winget cuts to.
-constexpr int kWidths[] = {36, 44, 16, 12, 6};
-constexpr int kColumns = int(std::size(kWidths));
-
-struct Cluster
-{
-    QString text;
-    int cells;
-};
-
-QList<Cluster> clustersOf(const QString &text)
-{
-    QList<Cluster> clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype begin = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
-        const QString cluster = text.sliced(begin, end - begin);
-        clusters.append({cluster, clusterCells(cluster.toUcs4().value(0))});
-        begin = end;
-    }
-    return clusters;
-}
-
-// One cell as winget's TableOutput writes it: the value padded to the column and one blank
-// after it (none after the last column); a value too wide is cut to width − 1 cells and ends in
-// "…", with one more blank when a wide character did not fit. `shown` gets the visible text.
-QString cellText(const QString &value, int width, bool last, QString &shown)
-{
-    int used = 0;
-    for (const Cluster &cluster : clustersOf(value))
-        used += cluster.cells;
-    if (used <= width) {
-        shown = value;
-    } else {
-        shown.clear();
-        used = 0;
-        for (const Cluster &cluster : clustersOf(value)) {
-            if (used + cluster.cells > width - 1)
-                break;
-            shown += cluster.text;
-            used += cluster.cells;
-        }
-        shown += u'…';
-        used += 1;
-    }
-    return last ? shown : shown + QString(width - used + 1, u' ');
-}
 
 QString nameOf(int i)
 {
@@ -121,38 +72,36 @@ QString versionOf(int i)
     }
 }
 
+QString sourceOf(int i)
+{
+    return i % 8 == 3 ? u"msstore"_s : (i % 3 == 0 ? QString() : u"winget"_s);
+}
+
+// The simulator's `winget list` on a machine with kRows installed packages.
 struct TableFixture
 {
     QString text;
-    Table expected;
+    QList<QStringList> listed; // name, id and version of each package, in the machine's order
 
     TableFixture()
     {
-        // A source update's spinner and ClearLine stand in front of the header.
-        text = u"\r   - \r   \\ \r"_s + QString(120, u' ') + u'\r';
-        const QStringList titles = {u"Name"_s, u"Id"_s, u"Version"_s, u"Available"_s, u"Source"_s};
-        QString shown;
-        for (int c = 0; c < kColumns; ++c)
-            text += cellText(titles.at(c), kWidths[c], c == kColumns - 1, shown);
-        text += u"\r\n"_s;
-        int total = kColumns - 1;
-        for (const int width : kWidths)
-            total += width;
-        text += QString(total, u'-') + u"\r\n"_s;
+        QJsonArray packages;
         for (int i = 0; i < kRows; ++i) {
-            const QStringList values
-                = {nameOf(i), idOf(i), versionOf(i),
-                   i % 5 == 0 ? u"2.0."_s + QString::number(i) : QString(),
-                   i % 8 == 3 ? u"msstore"_s : (i % 3 == 0 ? QString() : u"winget"_s)};
-            QStringList row;
-            QString line;
-            for (int c = 0; c < kColumns; ++c) {
-                line += cellText(values.at(c), kWidths[c], c == kColumns - 1, shown);
-                row.append(shown.trimmed());
-            }
-            text += line + u"\r\n"_s;
-            expected.append(row);
+            QJsonObject package{{u"id"_s, idOf(i)},
+                                {u"name"_s, nameOf(i)},
+                                {u"source"_s, sourceOf(i)},
+                                {u"installed"_s, QJsonObject{{u"version"_s, versionOf(i)}}}};
+            if (i % 5 == 0)
+                package.insert(u"available"_s, QString(u"2.0."_s + QString::number(i)));
+            packages.append(package);
+            listed.append({nameOf(i), idOf(i), versionOf(i)});
         }
+        test::SimMachine sim(bench::machineWith(packages));
+        QProcess winget;
+        winget.start(sim.simBin() + u"/winget"_s, {u"list"_s});
+        if (!winget.waitForFinished(60'000))
+            winget.kill();
+        text = QString::fromUtf8(winget.readAllStandardOutput());
     }
 };
 
@@ -160,6 +109,12 @@ TableFixture &fixture()
 {
     static TableFixture instance;
     return instance;
+}
+
+// A cell shows its value, or the value cut where it ends in "…".
+bool shows(const QString &cell, const QString &value)
+{
+    return cell == value || (cell.endsWith(u'…') && value.startsWith(cell.chopped(1).trimmed()));
 }
 
 void plainSplitOnce()
@@ -177,10 +132,15 @@ void parseOnce()
 // The parse must read the table as a person would; a faster wrong parse measures nothing.
 bool parsesRight(benchmark::State &state)
 {
-    if (parseTable(fixture().text) == fixture().expected)
-        return true;
-    state.SkipWithError("parseTable does not give the generated rows");
-    return false;
+    const Table table = parseTable(fixture().text);
+    bool right = table.size() == kRows;
+    for (qsizetype r = 0; right && r < table.size(); ++r) {
+        for (qsizetype c = 0; c < fixture().listed.at(r).size(); ++c)
+            right = right && shows(table.at(r).value(c), fixture().listed.at(r).at(c));
+    }
+    if (!right)
+        state.SkipWithError("parseTable does not give the listed packages");
+    return right;
 }
 
 void plainSplit(benchmark::State &state)
@@ -212,9 +172,5 @@ BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runSimulatorBenchmarks(argc, argv);
 }
