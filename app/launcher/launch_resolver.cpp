@@ -149,18 +149,6 @@ QString withoutExe(const QString &name)
     return endsWithExe(name) ? name.chopped(4) : name;
 }
 
-// A file of `folder`, joined with the separator the folder's path already uses.
-QString pathInFolder(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
-        return folder + name;
-    const qsizetype backslash = folder.lastIndexOf(u'\\');
-    const qsizetype slash = folder.lastIndexOf(u'/');
-    if (backslash < 0 && slash < 0)
-        return joinPath(folder, name);
-    return folder + (backslash > slash ? u'\\' : u'/') + name;
-}
-
 QString withoutBlanks(QString text)
 {
     text.remove(u' ');
@@ -383,7 +371,8 @@ LaunchInfo LaunchResolver::resolve(const std::optional<QString> &installedName, 
     if (std::optional<LaunchInfo> inFolder = fromInstallFolder(program, installDir))
         return *inFolder;
     if (const QVariantMap *startApp = chosenStartApp(program))
-        return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false, launcher_texts::viaStartMenu};
+        return {kAppsFolder + text(*startApp, u"id"_s), std::nullopt, false,
+                launcher_texts::viaStartMenu};
     return {std::nullopt, std::nullopt, false, launcher_texts::viaNothing};
 }
 

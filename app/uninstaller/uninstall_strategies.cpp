@@ -132,9 +132,7 @@ QStringList anyDeskCandidates(const std::optional<ArpEntry> &entry,
     if (entry && !entry->installLocation.isEmpty()) {
         QString folder = entry->installLocation;
         folder.remove(u'"');
-        if (folder.endsWith(kPathSeparator))
-            folder.chop(1);
-        candidates.append(joinPath(folder, u"AnyDesk.exe"_s));
+        candidates.append(pathInFolder(folder, u"AnyDesk.exe"_s));
     }
     if (entry && !entry->uninstallString.isEmpty()) {
         const QStringList command = splitCommandLine(entry->uninstallString);

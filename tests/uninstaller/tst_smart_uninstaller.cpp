@@ -16,6 +16,13 @@ using tolvane::test::awaitTask;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The Windows tests run under wine here, whose offscreen session has no desktop shell to take
+// the user's token from.
+constexpr char kNoShellUnderWine[]
+    = "an unelevated start is checked on Linux; wine's offscreen session has no shell";
+#endif
+
 // Short times: an interactive uninstaller is killed after 2 s, and a strategy waits at most
 // 0.6 or 1 s for the program to go, checking every 50 ms.
 Timings shortTimings()
@@ -441,6 +448,10 @@ private Q_SLOTS:
         QFETCH(QString, scope);
         QFETCH(QByteArray, arp);
         QFETCH(QStringList, expected);
+#ifdef Q_OS_WIN
+        if (scope == u"user")
+            QSKIP(kNoShellUnderWine);
+#endif
         const QByteArray members
             = R"(, "files": ["C:\\Users\\User\\AppData\\Local\\PerUser\\uninstall.exe",
                       "C:\\Users\\User\\AppData\\Local\\PerUser\\unins000.exe"],
@@ -467,6 +478,9 @@ private Q_SLOTS:
     {
         // No registry entry tells that the package is the user's: winget runs elevated first,
         // refuses, and is run once more with the desktop user's token.
+#ifdef Q_OS_WIN
+        QSKIP(kNoShellUnderWine);
+#endif
         QFETCH(QByteArray, uninstall);
         QFETCH(qint64, expected);
         const QByteArray members = R"(, "scope": "user", "uninstall": )" + uninstall;
