@@ -157,7 +157,9 @@ void Machine::syncDrive() const
                 QDir().mkpath(host);
                 continue;
             }
-            if (exists(host) || QFileInfo(host).isSymLink())
+            // A link to the simulator that exists though its target may not; not isSymLink, which
+            // on Windows also takes every path ending in ".lnk" for a link.
+            if (exists(host) || QFileInfo(host).isSymbolicLink())
                 continue;
             QDir().mkpath(QFileInfo(host).absolutePath());
             if (host.endsWith(u".exe"_s, Qt::CaseInsensitive))
