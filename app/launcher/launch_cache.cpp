@@ -1,5 +1,7 @@
 #include "launcher/launch_cache.h"
 
+#include <QCoroSignal>
+
 namespace tolvane {
 
 LaunchCache::LaunchCache(InventoryScanner scan)
@@ -22,9 +24,14 @@ LaunchCache::resolve(QString id, QString name, QString source,
     const QString key = id.toLower();
     if (const std::optional<LaunchInfo> known = find(key))
         co_return *known;
-    if (!m_scan)
+    if (!m_scan) {
         m_scan = SharedInventoryScan::start(m_scanner);
-    const std::shared_ptr<ScannedInventory> scanned = co_await SharedInventoryScan::result(m_scan);
+        connect(m_scan.get(), &SharedInventoryScan::finished, this, &LaunchCache::scanEnded);
+    }
+    const std::shared_ptr<SharedInventoryScan> scan = m_scan;
+    while (!scan->isFinished())
+        co_await qCoro(this, &LaunchCache::scanEnded);
+    const std::shared_ptr<ScannedInventory> scanned = co_await SharedInventoryScan::result(scan);
     const LaunchInfo info = scanned->resolver.resolve(installedName(key), id, name, source);
     m_answers.insert(key, info);
     co_return info;

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -17,9 +18,12 @@ namespace tolvane {
 // The launch answers of the installed programs, one per package id, and the one inventory
 // scan they are resolved against, started by the first resolution that needs it and shared by
 // all. Both stay until `clear`, which the installed-state refresh calls after each successful
-// scan. Must outlive the resolutions it starts.
-class LaunchCache
+// scan. The scan runs on by itself; a resolution waits for it through the cache, so that one
+// still waiting when the cache goes (with the state that owns it) is never resumed.
+class LaunchCache : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit LaunchCache(InventoryScanner scan);
 
@@ -43,6 +47,10 @@ public:
     // By lower-case package id.
     const QHash<QString, LaunchInfo> &answers() const { return m_answers; }
     bool hasScan() const { return m_scan != nullptr; }
+
+Q_SIGNALS:
+    // A scan this cache started has ended (one that `clear` dropped too).
+    void scanEnded();
 
 private:
     InventoryScanner m_scanner;
