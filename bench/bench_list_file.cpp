@@ -1,14 +1,22 @@
-// Loading and saving a list of 10,000 programs through AppState, against reading and parsing
-// the same file with QJsonDocument alone. The "ratio" run times both in alternation and reports
-// load+save ÷ parse (target: at most 2). parseRecords, writeText and writeFileSynced time the
-// parts of load + save on their own.
-#include "paired_ratio.h"
+// Loading and saving a list of 1,000 programs in 20 categories, a large list as users keep them.
+//
+// loadAndSave is AppState's load at start-up followed by one complete save: the text built on
+// this thread, then written to a file of its own, flushed to the disk and renamed over the list
+// by the saver's worker thread. Its bar is one frame, 16 ms of real time; "frames" is the real
+// time per load + save in frames. The CPU column is this thread's time alone, the share the UI
+// thread spends: the disk write is never on it.
+//
+// The parts: parseDocument is QJsonDocument alone on the file's bytes, parseRecords the whole
+// reading into records (the document and the records built from it), writeText builds the text
+// a save writes, writeFileSynced is the worker's write on its own (real time: it waits for the
+// disk).
 #include "state/app_state.h"
 #include "state/list_file.h"
 #include "state/list_file_saver.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -20,11 +28,15 @@ using namespace tolvane;
 
 namespace {
 
-// A folder holding an apps.json of 10,000 programs in 20 categories, as the system writes it.
+constexpr int kPrograms = 1000;
+constexpr double kFrameMs = 16;
+
+// A folder holding an apps.json of kPrograms programs in 20 categories, as the system writes it.
 struct ListFixture
 {
     QTemporaryDir dir;
     QString listFile = dir.filePath(u"apps.json"_s);
+    QByteArray bytes;
 
     ListFixture()
     {
@@ -35,9 +47,9 @@ struct ListFixture
         categories.append(
             std::make_shared<Category>(Category{u"general"_s, u"כללי"_s, u"folder"_s}));
         QList<std::shared_ptr<AppEntry>> apps;
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < kPrograms; ++i) {
             auto entry = std::make_shared<AppEntry>();
-            entry->id = u"Vendor"_s + QString::number(i % 700) + u".Program"_s + QString::number(i);
+            entry->id = u"Vendor"_s + QString::number(i % 70) + u".Program"_s + QString::number(i);
             entry->name = u"Program \"number\" "_s + QString::number(i) + u" תוכנה"_s;
             entry->source = i % 10 == 0 ? u"msstore"_s : u"winget"_s;
             entry->selected = i % 3 == 0;
@@ -48,9 +60,10 @@ struct ListFixture
             entry->category = categories[i % 20]->id;
             apps.append(entry);
         }
+        bytes = listFileText(categories, apps);
         QFile file(listFile);
-        file.open(QIODevice::WriteOnly);
-        file.write(listFileText(categories, apps));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("the list file of the benchmark cannot be written");
     }
 };
 
@@ -60,52 +73,41 @@ ListFixture &fixture()
     return instance;
 }
 
-void parseOnce()
+void loadAndSave(benchmark::State &state)
 {
-    QFile file(fixture().listFile);
-    file.open(QIODevice::ReadOnly);
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    benchmark::DoNotOptimize(document.isObject());
+    qint64 elapsedNs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        AppState appState;
+        appState.setDataFolder(fixture().dir.path());
+        QCoro::waitFor(appState.load());
+        const bool saved = QCoro::waitFor(appState.save());
+        elapsedNs += timer.nsecsElapsed();
+        if (!saved || appState.apps.size() != kPrograms)
+            state.SkipWithError("the list was not loaded and saved whole");
+    }
+    state.counters["frames"] = double(elapsedNs) / 1e6 / kFrameMs / double(state.iterations());
 }
+BENCHMARK(loadAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void loadAndSaveOnce()
-{
-    AppState state;
-    state.setDataFolder(fixture().dir.path());
-    QCoro::waitFor(state.load());
-    benchmark::DoNotOptimize(state.apps.size());
-}
-
-void jsonDocumentParse(benchmark::State &state)
-{
-    for (auto _ : state)
-        parseOnce();
-}
-BENCHMARK(jsonDocumentParse)->Unit(benchmark::kMillisecond);
-
-void appStateLoadAndSave(benchmark::State &state)
+void parseDocument(benchmark::State &state)
 {
     for (auto _ : state)
-        loadAndSaveOnce();
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(fixture().bytes).isObject());
 }
-BENCHMARK(appStateLoadAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseDocument)->Unit(benchmark::kMillisecond);
 
-// The parts of load + save, to see where the time goes.
 void parseRecords(benchmark::State &state)
 {
-    QFile file(fixture().listFile);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
     for (auto _ : state)
-        benchmark::DoNotOptimize(parseListFile(bytes).content->apps.size());
+        benchmark::DoNotOptimize(parseListFile(fixture().bytes).content->apps.size());
 }
 BENCHMARK(parseRecords)->Unit(benchmark::kMillisecond);
 
 void writeText(benchmark::State &state)
 {
-    QFile file(fixture().listFile);
-    file.open(QIODevice::ReadOnly);
-    const ListFileContent content = *parseListFile(file.readAll()).content;
+    const ListFileContent content = *parseListFile(fixture().bytes).content;
     for (auto _ : state)
         benchmark::DoNotOptimize(listFileText(content.categories, content.apps).size());
 }
@@ -113,29 +115,11 @@ BENCHMARK(writeText)->Unit(benchmark::kMillisecond);
 
 void writeFileSynced(benchmark::State &state)
 {
-    QFile file(fixture().listFile);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
     const QString copy = fixture().dir.filePath(u"copy.json"_s);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ListFileSaver::writeFile(copy, bytes).has_value());
+        benchmark::DoNotOptimize(ListFileSaver::writeFile(copy, fixture().bytes).has_value());
 }
 BENCHMARK(writeFileSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void emptyStateLifetime(benchmark::State &state)
-{
-    for (auto _ : state) {
-        AppState appState;
-        benchmark::DoNotOptimize(appState.apps.size());
-    }
-}
-BENCHMARK(emptyStateLifetime)->Unit(benchmark::kMillisecond);
-
-void ratio(benchmark::State &state)
-{
-    measurePairedRatio(state, "parse", parseOnce, "load_save", loadAndSaveOnce);
-}
-BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The export-file readers (the direct one and the general one) on arbitrary files.
+// The export-file reader on arbitrary files.
 #include "winget/export_file.h"
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    tolvane::readWellFormedExport(bytes);
     tolvane::readExportDocument(bytes);
     return 0;
 }

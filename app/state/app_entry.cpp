@@ -31,41 +31,25 @@ std::optional<QString> AppEntry::effectiveOverride() const
 
 AppEntry AppEntry::fromJson(const QJsonObject &object)
 {
-    QString id = json::requiredText(object, u"id"_s);
-    AppEntryMembers members;
+    AppEntry entry;
+    entry.id = json::requiredText(object, u"id"_s);
     try {
-        members.name = json::optionalText(object, u"name"_s);
-        members.source = json::optionalText(object, u"source"_s);
-        members.selected = json::optionalBoolean(object, u"selected"_s);
-        members.override = json::optionalText(object, u"override"_s);
-        if (!members.override)
-            members.installOverride = json::optionalText(object, u"installOverride"_s);
-        members.installArgs = json::optionalText(object, u"installArgs"_s);
-        members.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
-        members.category = json::optionalText(object, u"category"_s);
+        entry.name = json::optionalText(object, u"name"_s).value_or(entry.id);
+        entry.source = json::optionalText(object, u"source"_s).value_or(u"winget"_s);
+        entry.selected = json::optionalBoolean(object, u"selected"_s).value_or(false);
+        entry.override = json::optionalText(object, u"override"_s);
+        if (!entry.override)
+            entry.override = json::optionalText(object, u"installOverride"_s);
+        entry.installArgs = json::optionalText(object, u"installArgs"_s);
+        entry.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
+        entry.category = json::optionalText(object, u"category"_s).value_or(kGeneralCategoryId);
     } catch (const ListFormatError &error) {
-        throw ListFormatError(u"program \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
+        throw ListFormatError(u"program \""_s + entry.id + u"\": "_s
+                              + QString::fromUtf8(error.what()));
     }
-    AppEntry entry = fromMembers(std::move(id), std::move(members));
     entry.unknownMembers = json::unknownMembers(
         object, {u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"override"_s,
                  u"installOverride"_s, u"installArgs"_s, u"uninstallCommand"_s, u"category"_s});
-    return entry;
-}
-
-AppEntry AppEntry::fromMembers(QString id, AppEntryMembers members)
-{
-    static const QString winget = u"winget"_s;
-    AppEntry entry;
-    entry.name = members.name ? std::move(*members.name) : id;
-    entry.source = members.source ? std::move(*members.source) : winget;
-    entry.selected = members.selected.value_or(false);
-    entry.override
-        = members.override ? std::move(members.override) : std::move(members.installOverride);
-    entry.installArgs = std::move(members.installArgs);
-    entry.uninstallCommand = std::move(members.uninstallCommand);
-    entry.category = members.category ? std::move(*members.category) : kGeneralCategoryId;
-    entry.id = std::move(id);
     return entry;
 }
 

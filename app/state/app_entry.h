@@ -11,19 +11,6 @@
 
 namespace tolvane {
 
-// The members of a program object besides "id", as read: none for a key that is absent or null.
-struct AppEntryMembers
-{
-    std::optional<QString> name;
-    std::optional<QString> source;
-    std::optional<bool> selected;
-    std::optional<QString> override;
-    std::optional<QString> installOverride; // the older key, used when "override" is none
-    std::optional<QString> installArgs;
-    std::optional<QString> uninstallCommand;
-    std::optional<QString> category;
-};
-
 // One program of the user's list. AppState owns every entry (see AppState::apps); the queue and
 // the screens hold the same objects, compared by identity.
 struct AppEntry
@@ -59,9 +46,6 @@ struct AppEntry
     // Reads a program object of the list file. Absent and null keys are alike; the older key
     // "installOverride" stands in for a missing "override". Throws ListFormatError.
     static AppEntry fromJson(const QJsonObject &object);
-    // The entry that a program object with this "id" and these members stands for: the
-    // defaults of the list file for what is none.
-    static AppEntry fromMembers(QString id, AppEntryMembers members);
     // The program object: "id", "name", "source", "selected", the optional texts that are set,
     // "category", the unknown members.
     void writeJson(ListFileWriter &out) const;

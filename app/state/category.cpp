@@ -6,27 +6,16 @@ namespace tolvane {
 
 Category Category::fromJson(const QJsonObject &object)
 {
-    QString id = json::requiredText(object, u"id"_s);
-    std::optional<QString> name;
-    std::optional<QString> icon;
-    try {
-        name = json::optionalText(object, u"name"_s);
-        icon = json::optionalText(object, u"icon"_s);
-    } catch (const ListFormatError &error) {
-        throw ListFormatError(u"category \""_s + id + u"\": "_s + QString::fromUtf8(error.what()));
-    }
-    Category category = fromMembers(std::move(id), std::move(name), std::move(icon));
-    category.unknownMembers = json::unknownMembers(object, {u"id"_s, u"name"_s, u"icon"_s});
-    return category;
-}
-
-Category Category::fromMembers(QString id, std::optional<QString> name, std::optional<QString> icon)
-{
-    static const QString folder = u"folder"_s;
     Category category;
-    category.name = name ? std::move(*name) : id;
-    category.icon = icon ? std::move(*icon) : folder;
-    category.id = std::move(id);
+    category.id = json::requiredText(object, u"id"_s);
+    try {
+        category.name = json::optionalText(object, u"name"_s).value_or(category.id);
+        category.icon = json::optionalText(object, u"icon"_s).value_or(u"folder"_s);
+    } catch (const ListFormatError &error) {
+        throw ListFormatError(u"category \""_s + category.id + u"\": "_s
+                              + QString::fromUtf8(error.what()));
+    }
+    category.unknownMembers = json::unknownMembers(object, {u"id"_s, u"name"_s, u"icon"_s});
     return category;
 }
 

@@ -6,8 +6,6 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <optional>
-
 namespace tolvane {
 
 inline const QString kGeneralCategoryId = QStringLiteral("general");
@@ -23,10 +21,6 @@ struct Category
 
     // "id" required; "name" defaults to the id, "icon" to "folder". Throws ListFormatError.
     static Category fromJson(const QJsonObject &object);
-    // The category that an object with this "id", "name" and "icon" stands for (none: absent
-    // or null).
-    static Category fromMembers(QString id, std::optional<QString> name,
-                                std::optional<QString> icon);
     // "id", "name", "icon", the unknown members.
     void writeJson(ListFileWriter &out) const;
 };

@@ -1,7 +1,6 @@
 #include "state/list_file.h"
 
 #include "state/json_members.h"
-#include "state/list_file_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,13 +67,6 @@ std::optional<qint64> readInteger(const QJsonObject &data, const QString &key,
 ListFileRead parseListFile(const QByteArray &bytes)
 {
     const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
-    if (std::optional<ListFileContent> content = readWellFormedListFile(text))
-        return {std::move(content), {}};
-    return readListFileDocument(text);
-}
-
-ListFileRead readListFileDocument(const QByteArray &text)
-{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (parseError.error != QJsonParseError::NoError)

@@ -38,12 +38,9 @@ struct ListFileRead
     QString error; // set when content is none
 };
 
-// Parses a list file's bytes. A UTF-8 byte-order mark at the start is accepted. A well-formed,
-// well-typed text is read directly (readWellFormedListFile); every other one, and so every error
-// text, goes through readListFileDocument.
+// Parses a list file's bytes through QJsonDocument. A UTF-8 byte-order mark at the start is
+// accepted. Ill-typed records are left out and described (see ListFileContent).
 ListFileRead parseListFile(const QByteArray &bytes);
-// The general reader: any text (without a byte-order mark), through QJsonDocument.
-ListFileRead readListFileDocument(const QByteArray &text);
 
 // The list file's text: "version" 2, "catalogVersion" 1, the categories, the programs, then the
 // unknown members kept from the file that was read; two-space indent, keys in record order, no

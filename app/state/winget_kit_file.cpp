@@ -93,9 +93,7 @@ KitRead readWingetExportKit(const QJsonObject &data, const QByteArray &text)
         }
     }
 
-    std::optional<QList<InstalledPkg>> wellFormed = readWellFormedExport(text);
-    const QList<InstalledPkg> packages
-        = wellFormed ? std::move(*wellFormed) : readExportDocument(text);
+    const QList<InstalledPkg> packages = readExportDocument(text);
     Kit kit;
     kit.programs.reserve(packages.size());
     for (const InstalledPkg &package : packages) {

@@ -3,25 +3,18 @@
 #include "winget/installed_info.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QList>
 #include <QString>
-
-#include <optional>
 
 namespace tolvane {
 
 // The packages of a `winget export` file's UTF-8 text, sources and packages in the file's order:
 // the id as the file gives it, the source's name ("winget" when the source has no details or
 // they have no name), the version (none when missing or empty), the id as the name. A package
-// without an id is passed over. Through QJsonDocument: a value of the wrong kind reads as empty
-// (a number as its text), and a text that is not a JSON object has no packages.
+// without an id is passed over. A byte-order mark at the start is passed over; a value of the
+// wrong kind reads as empty (a number as its text); a text that is not a JSON object has no
+// packages.
 QList<InstalledPkg> readExportDocument(const QByteArray &text);
-
-// The same straight from the bytes, for the usual file: well-formed JSON whose ids, versions and
-// source names are all strings (see JsonPullReader). None for every other text, which is left to
-// readExportDocument.
-std::optional<QList<InstalledPkg>> readWellFormedExport(QByteArrayView text);
 
 // Adds the packages of the export file `file` to `info`: ids (lower case), versions and one
 // InstalledPkg each. A missing or unreadable file adds nothing.

@@ -1,8 +1,6 @@
-// The direct list-file reader against the general one (QJsonDocument): what the direct reader
-// accepts reads exactly as the general reader reads it, everything else is left to the general
-// reader, and so parseListFile never differs from it, errors and problems included.
+// The list-file reader on a table of forms and on every damaged copy of a small file: what it
+// reads, and that what it reads is mended so that the saved text reads back whole.
 #include "state/list_file.h"
-#include "state/list_file_reader.h"
 
 #include <QTest>
 
@@ -10,6 +8,24 @@ using namespace Qt::StringLiterals;
 using namespace tolvane;
 
 namespace {
+
+enum class Outcome {
+    read,     // a list, every record kept
+    problems, // a list without the records that break the types, each described
+    error,    // no list: the text is no JSON object
+};
+
+Outcome outcomeOf(const ListFileRead &read)
+{
+    if (!read.content)
+        return Outcome::error;
+    return read.content->problems.isEmpty() ? Outcome::read : Outcome::problems;
+}
+
+QByteArray savedText(const ListFileContent &content)
+{
+    return listFileText(content.categories, content.apps, content.unknownMembers);
+}
 
 // Everything loading takes from a read: the text it would save (with the members it keeps),
 // the format and catalog versions, the problems, or the error.
@@ -21,19 +37,30 @@ QString describe(const ListFileRead &read)
     const auto number = [](const std::optional<qint64> &value) {
         return value ? QString::number(*value) : u"none"_s;
     };
-    return QString::fromUtf8(listFileText(content.categories, content.apps, content.unknownMembers))
-           + u"\nversion: "_s + number(content.version) + u"\ncatalogVersion: "_s
-           + number(content.catalogVersion) + u"\nproblems: "_s + content.problems.join(u" | "_s);
+    return QString::fromUtf8(savedText(content)) + u"\nversion: "_s + number(content.version)
+           + u"\ncatalogVersion: "_s + number(content.catalogVersion) + u"\nproblems: "_s
+           + content.problems.join(u" | "_s);
 }
 
-bool readsAsGeneralReader(const QByteArray &text, QString *difference)
+// The read of `text` is an error that gives its reason, or a list whose saved text reads back
+// with every record kept and saves again unchanged.
+bool readsSoundly(const QByteArray &text, QString *difference)
 {
-    const QString combined = describe(parseListFile(text));
-    const QString general = describe(readListFileDocument(text));
-    if (combined == general)
-        return true;
+    const ListFileRead read = parseListFile(text);
+    QString readAgain;
+    if (!read.content) {
+        if (!read.error.isEmpty())
+            return true;
+    } else {
+        const QByteArray saved = savedText(*read.content);
+        const ListFileRead again = parseListFile(saved);
+        if (outcomeOf(again) == Outcome::read && again.content->catalogVersion == 1
+            && savedText(*again.content) == saved)
+            return true;
+        readAgain = u"\nread again: "_s + describe(again);
+    }
     *difference = u"text: "_s + QString::fromLatin1(text.toPercentEncoding(" {}[]\":,"))
-                  + u"\nread: "_s + combined + u"\ngeneral reader: "_s + general;
+                  + u"\nread: "_s + describe(read) + readAgain;
     return false;
 }
 
@@ -55,89 +82,96 @@ const QByteArray kSample = R"({"version":2,"catalogVersion":1,"categories":[{"id
 
 } // namespace
 
+Q_DECLARE_METATYPE(Outcome)
+
 class TestListFileReader : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void sameAsGeneralReader_data()
+    void forms_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("direct"); // read by the direct reader
+        QTest::addColumn<Outcome>("outcome");
 
-        // Read directly.
-        QTest::newRow("sample") << kSample << true;
-        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("sample") << kSample << Outcome::read;
+        QTest::newRow("empty object") << QByteArray("{}") << Outcome::read;
         QTest::newRow("spacing") << QByteArray(" \t\r\n{ \"apps\" : [ { \"id\" : \"a\" } ] ,\r\n"
                                                "\t\"catalogVersion\" :1 }\r\n ")
-                                 << true;
+                                 << Outcome::read;
         QTest::newRow("escaped keys")
-            << QByteArray(R"({"\u0061pps":[{"\u0069d":"a","n\u0061me":"b"}]})") << true;
+            << QByteArray(R"({"\u0061pps":[{"\u0069d":"a","n\u0061me":"b"}]})") << Outcome::read;
         QTest::newRow("upper-case hex")
-            << QByteArray(R"({"apps":[{"id":"\u05D0\uD83D\uDE00\u00E9"}]})") << true;
+            << QByteArray(R"({"apps":[{"id":"\u05D0\uD83D\uDE00\u00E9"}]})") << Outcome::read;
         QTest::newRow("lone surrogate escapes")
-            << QByteArray(R"({"apps":[{"id":"\udc00\ud800x\ud83d"}]})") << true;
+            << QByteArray(R"({"apps":[{"id":"\udc00\ud800x\ud83d"}]})") << Outcome::read;
         QTest::newRow("nulls") << QByteArray(
             R"({"apps":[{"id":"a","name":null,"source":null,"selected":null,"override":null,)"
             R"("installOverride":null,"installArgs":null,"uninstallCommand":null,)"
             R"("category":null}],"categories":[{"id":"c","name":null,"icon":null}],)"
             R"("catalogVersion":null})")
-                               << true;
-        QTest::newRow("null arrays") << QByteArray(R"({"apps":null,"categories":null})") << true;
-        QTest::newRow("empty arrays") << QByteArray(R"({"apps":[],"categories":[ ]})") << true;
+                               << Outcome::read;
+        QTest::newRow("null arrays")
+            << QByteArray(R"({"apps":null,"categories":null})") << Outcome::read;
+        QTest::newRow("empty arrays")
+            << QByteArray(R"({"apps":[],"categories":[ ]})") << Outcome::read;
         QTest::newRow("older override key")
             << QByteArray(R"({"apps":[{"id":"a","override":"1","installOverride":"2"},)"
                           R"({"id":"b","override":null,"installOverride":"2"},)"
                           R"({"id":"c","override":"","installOverride":"2"}]})")
-            << true;
-        QTest::newRow("catalogVersion 0") << QByteArray(R"({"catalogVersion":0})") << true;
-        QTest::newRow("catalogVersion -0") << QByteArray(R"({"catalogVersion":-0})") << true;
+            << Outcome::read;
+        QTest::newRow("catalogVersion 0") << QByteArray(R"({"catalogVersion":0})") << Outcome::read;
+        QTest::newRow("catalogVersion -0")
+            << QByteArray(R"({"catalogVersion":-0})") << Outcome::read;
         QTest::newRow("catalogVersion 15 digits")
-            << QByteArray(R"({"catalogVersion":-999999999999999})") << true;
+            << QByteArray(R"({"catalogVersion":-999999999999999})") << Outcome::read;
         QTest::newRow("utf-8 boundaries")
             << QByteArray("{\"apps\":[{\"id\":\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80"
                           "\x80\xEF\xBF\xBD\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF"
                           "\xBF\x7F\"}]}")
-            << true;
-
-        // Members this version does not know are kept: the general reader collects them.
+            << Outcome::read;
+        // Members this version does not know are kept.
         QTest::newRow("unknown members")
             << QByteArray(R"({"x":{"y":[[],{},-0,123456789012345,"s\u0000"]},)"
                           R"("apps":[{"id":"a","extra":[true,false,null],"":1}],)"
                           R"("categories":[{"id":"c","more":{"a":{"b":[]}}}]})")
-            << false;
+            << Outcome::read;
         QTest::newRow("non-ASCII unknown keys")
             << QByteArray("{\"\xD7\x9E\":1,\"apps\":[{\"id\":\"a\",\"\xD7\xA9\xD7\x9D\":\"b\"}]}")
-            << false;
-        QTest::newRow("nesting 250") << "{\"x\":" + nested(250) + "}" << false;
+            << Outcome::read;
+        QTest::newRow("nesting 250") << "{\"x\":" + nested(250) + "}" << Outcome::read;
         QTest::newRow("version not a number")
-            << QByteArray(R"({"version":"two","apps":[]})") << false;
-        QTest::newRow("later version") << QByteArray(R"({"version":3,"apps":[]})") << true;
+            << QByteArray(R"({"version":"two","apps":[]})") << Outcome::problems;
+        QTest::newRow("later version") << QByteArray(R"({"version":3,"apps":[]})") << Outcome::read;
         QTest::newRow("integer beyond 64 bits")
-            << QByteArray(R"({"catalogVersion":1333333333333333333333333333})") << false;
+            << QByteArray(R"({"catalogVersion":1333333333333333333333333333})")
+            << Outcome::problems;
 
         // Not JSON objects, or malformed.
-        QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("spaces") << QByteArray(" \n") << false;
-        QTest::newRow("array") << QByteArray("[{\"id\":\"a\"}]") << false;
-        QTest::newRow("text") << QByteArray("\"x\"") << false;
-        QTest::newRow("null") << QByteArray("null") << false;
-        QTest::newRow("truncated") << QByteArray(R"({"apps":[{"id":"a"})") << false;
-        QTest::newRow("trailing garbage") << QByteArray("{} x") << false;
-        QTest::newRow("two objects") << QByteArray("{}{}") << false;
-        QTest::newRow("NUL after") << QByteArray("{}\0", 3) << false;
-        QTest::newRow("NUL inside") << QByteArray("{\"apps\":[{\"id\":\"a\0\"}]}", 20) << false;
-        QTest::newRow("vertical tab") << QByteArray("{}\v") << false;
-        QTest::newRow("comma before brace") << QByteArray(R"({"apps":[],})") << false;
-        QTest::newRow("comma before bracket") << QByteArray(R"({"apps":[{"id":"a"},]})") << false;
-        QTest::newRow("missing comma") << QByteArray(R"({"apps":[] "categories":[]})") << false;
-        QTest::newRow("missing colon") << QByteArray(R"({"apps" []})") << false;
-        QTest::newRow("single quotes") << QByteArray("{'apps':[]}") << false;
-        QTest::newRow("bare key") << QByteArray("{apps:[]}") << false;
-        QTest::newRow("bare word") << QByteArray(R"({"x":True})") << false;
-        QTest::newRow("short \\u") << QByteArray(R"({"apps":[{"id":"\u12"}]})") << false;
-        QTest::newRow("bad hex") << QByteArray(R"({"apps":[{"id":"\u12G4"}]})") << false;
-        QTest::newRow("nesting 1100") << "{\"x\":" + nested(1100) + "}" << false;
+        QTest::newRow("empty") << QByteArray() << Outcome::error;
+        QTest::newRow("spaces") << QByteArray(" \n") << Outcome::error;
+        QTest::newRow("array") << QByteArray("[{\"id\":\"a\"}]") << Outcome::error;
+        QTest::newRow("text") << QByteArray("\"x\"") << Outcome::error;
+        QTest::newRow("null") << QByteArray("null") << Outcome::error;
+        QTest::newRow("truncated") << QByteArray(R"({"apps":[{"id":"a"})") << Outcome::error;
+        QTest::newRow("trailing garbage") << QByteArray("{} x") << Outcome::error;
+        QTest::newRow("two objects") << QByteArray("{}{}") << Outcome::error;
+        QTest::newRow("NUL after") << QByteArray("{}\0", 3) << Outcome::error;
+        QTest::newRow("NUL inside")
+            << QByteArray("{\"apps\":[{\"id\":\"a\0\"}]}", 20) << Outcome::error;
+        QTest::newRow("vertical tab") << QByteArray("{}\v") << Outcome::error;
+        QTest::newRow("comma before brace") << QByteArray(R"({"apps":[],})") << Outcome::error;
+        QTest::newRow("comma before bracket")
+            << QByteArray(R"({"apps":[{"id":"a"},]})") << Outcome::error;
+        QTest::newRow("missing comma")
+            << QByteArray(R"({"apps":[] "categories":[]})") << Outcome::error;
+        QTest::newRow("missing colon") << QByteArray(R"({"apps" []})") << Outcome::error;
+        QTest::newRow("single quotes") << QByteArray("{'apps':[]}") << Outcome::error;
+        QTest::newRow("bare key") << QByteArray("{apps:[]}") << Outcome::error;
+        QTest::newRow("bare word") << QByteArray(R"({"x":True})") << Outcome::error;
+        QTest::newRow("short \\u") << QByteArray(R"({"apps":[{"id":"\u12"}]})") << Outcome::error;
+        QTest::newRow("bad hex") << QByteArray(R"({"apps":[{"id":"\u12G4"}]})") << Outcome::error;
+        QTest::newRow("nesting 1100") << "{\"x\":" + nested(1100) + "}" << Outcome::error;
         const char *const badUtf8[] = {"\xC0\xAF",
                                        "\xC1\xBF",
                                        "\xE0\x9F\xBF",
@@ -153,70 +187,105 @@ private Q_SLOTS:
         for (const char *bytes : badUtf8) {
             const QByteArray sequence(bytes);
             QTest::addRow("bad utf-8 %s in a value", sequence.toHex().constData())
-                << "{\"apps\":[{\"id\":\"a" + sequence + "\"}]}" << false;
+                << "{\"apps\":[{\"id\":\"a" + sequence + "\"}]}" << Outcome::error;
             QTest::addRow("bad utf-8 %s in a key", sequence.toHex().constData())
-                << "{\"" + sequence + "\":1}" << false;
+                << "{\"" + sequence + "\":1}" << Outcome::error;
         }
 
-        // Valid JSON that the general reader reads on its own.
-        QTest::newRow("raw tab in a text") << QByteArray("{\"apps\":[{\"id\":\"a\tb\"}]}") << false;
+        // Forms that QJsonDocument takes beyond the letter of JSON, and keys given twice (the
+        // last one counts).
+        QTest::newRow("raw tab in a text")
+            << QByteArray("{\"apps\":[{\"id\":\"a\tb\"}]}") << Outcome::read;
         QTest::newRow("raw line feed in a text")
-            << QByteArray("{\"apps\":[{\"id\":\"a\nb\"}]}") << false;
-        QTest::newRow("undefined escape") << QByteArray(R"({"apps":[{"id":"\x"}]})") << false;
-        QTest::newRow("nesting 300") << "{\"x\":" + nested(300) + "}" << false;
-        QTest::newRow("id twice") << QByteArray(R"({"apps":[{"id":"a","id":"b"}]})") << false;
+            << QByteArray("{\"apps\":[{\"id\":\"a\nb\"}]}") << Outcome::read;
+        QTest::newRow("undefined escape")
+            << QByteArray(R"({"apps":[{"id":"\x"}]})") << Outcome::read;
+        QTest::newRow("nesting 300") << "{\"x\":" + nested(300) + "}" << Outcome::read;
+        QTest::newRow("id twice") << QByteArray(R"({"apps":[{"id":"a","id":"b"}]})")
+                                  << Outcome::read;
         QTest::newRow("id twice, escaped")
-            << QByteArray(R"({"apps":[{"id":"a","\u0069d":"b"}]})") << false;
+            << QByteArray(R"({"apps":[{"id":"a","\u0069d":"b"}]})") << Outcome::read;
         QTest::newRow("selected twice")
-            << QByteArray(R"({"apps":[{"id":"a","selected":"no","selected":true}]})") << false;
-        QTest::newRow("apps twice") << QByteArray(R"({"apps":[{"id":"a"}],"apps":[]})") << false;
+            << QByteArray(R"({"apps":[{"id":"a","selected":"no","selected":true}]})")
+            << Outcome::read;
+        QTest::newRow("apps twice")
+            << QByteArray(R"({"apps":[{"id":"a"}],"apps":[]})") << Outcome::read;
         QTest::newRow("catalogVersion twice")
-            << QByteArray(R"({"catalogVersion":1,"catalogVersion":0})") << false;
+            << QByteArray(R"({"catalogVersion":1,"catalogVersion":0})") << Outcome::read;
         QTest::newRow("icon twice")
-            << QByteArray(R"({"categories":[{"id":"c","icon":"a","icon":"b"}]})") << false;
-        const char *const numbers[]
-            = {"1.0",   "1e0", "1E0", "1.5",  "01", "-", "+1", "1.", "-01", "1234567890123456",
-               "1e400", ".5",  "--1", "0x10", "1e"};
-        for (const char *number : numbers) {
+            << QByteArray(R"({"categories":[{"id":"c","icon":"a","icon":"b"}]})") << Outcome::read;
+
+        // Numbers as "catalogVersion", and as the value of a member this version does not know.
+        const struct
+        {
+            const char *number;
+            Outcome asCatalogVersion;
+            Outcome asUnknownMember;
+        } numbers[] = {
+            {"1.0", Outcome::read, Outcome::read},
+            {"1e0", Outcome::read, Outcome::read},
+            {"1E0", Outcome::read, Outcome::read},
+            {"1.5", Outcome::problems, Outcome::read},
+            {"1234567890123456", Outcome::read, Outcome::read},
+            {"1.", Outcome::read, Outcome::read}, // QJsonDocument takes a bare point too
+            {".5", Outcome::problems, Outcome::read},
+            {"01", Outcome::error, Outcome::error},
+            {"-", Outcome::error, Outcome::error},
+            {"+1", Outcome::error, Outcome::error},
+            {"-01", Outcome::error, Outcome::error},
+            {"1e400", Outcome::error, Outcome::error},
+            {"--1", Outcome::error, Outcome::error},
+            {"0x10", Outcome::error, Outcome::error},
+            {"1e", Outcome::error, Outcome::error},
+        };
+        for (const auto &[number, asCatalogVersion, asUnknownMember] : numbers) {
             QTest::addRow("catalogVersion %s", number)
-                << "{\"catalogVersion\":" + QByteArray(number) + "}" << false;
+                << "{\"catalogVersion\":" + QByteArray(number) + "}" << asCatalogVersion;
             QTest::addRow("unknown member %s", number)
-                << "{\"x\":[" + QByteArray(number) + "],\"catalogVersion\":1}" << false;
+                << "{\"x\":[" + QByteArray(number) + "],\"catalogVersion\":1}" << asUnknownMember;
         }
 
-        // Ill-typed: left to the general reader, which keeps the good records.
+        // Ill-typed: the good records are kept.
         QTest::newRow("selected as text")
-            << QByteArray(R"({"apps":[{"id":"a"},{"id":"b","selected":"true"}]})") << false;
-        QTest::newRow("numeric id") << QByteArray(R"({"apps":[{"id":5}]})") << false;
-        QTest::newRow("no id") << QByteArray(R"({"apps":[{"name":"n"},{"id":"a"}]})") << false;
+            << QByteArray(R"({"apps":[{"id":"a"},{"id":"b","selected":"true"}]})")
+            << Outcome::problems;
+        QTest::newRow("numeric id") << QByteArray(R"({"apps":[{"id":5}]})") << Outcome::problems;
+        QTest::newRow("no id") << QByteArray(R"({"apps":[{"name":"n"},{"id":"a"}]})")
+                               << Outcome::problems;
         QTest::newRow("name as object")
-            << QByteArray(R"({"apps":[{"id":"a","name":{}}]})") << false;
+            << QByteArray(R"({"apps":[{"id":"a","name":{}}]})") << Outcome::problems;
         QTest::newRow("override as bool")
-            << QByteArray(R"({"apps":[{"id":"a","override":true}]})") << false;
+            << QByteArray(R"({"apps":[{"id":"a","override":true}]})") << Outcome::problems;
         QTest::newRow("ill-typed older key beside override")
-            << QByteArray(R"({"apps":[{"id":"a","override":"o","installOverride":1}]})") << false;
-        QTest::newRow("apps as object") << QByteArray(R"({"apps":{"id":"a"}})") << false;
-        QTest::newRow("apps as text") << QByteArray(R"({"apps":"a"})") << false;
-        QTest::newRow("element not an object") << QByteArray(R"({"apps":[3,{"id":"a"}]})") << false;
-        QTest::newRow("catalogVersion as text") << QByteArray(R"({"catalogVersion":"1"})") << false;
+            << QByteArray(R"({"apps":[{"id":"a","override":"o","installOverride":1}]})")
+            << Outcome::read;
+        QTest::newRow("apps as object")
+            << QByteArray(R"({"apps":{"id":"a"}})") << Outcome::problems;
+        QTest::newRow("apps as text") << QByteArray(R"({"apps":"a"})") << Outcome::problems;
+        QTest::newRow("element not an object")
+            << QByteArray(R"({"apps":[3,{"id":"a"}]})") << Outcome::problems;
+        QTest::newRow("catalogVersion as text")
+            << QByteArray(R"({"catalogVersion":"1"})") << Outcome::problems;
         QTest::newRow("catalogVersion as bool")
-            << QByteArray(R"({"catalogVersion":true})") << false;
+            << QByteArray(R"({"catalogVersion":true})") << Outcome::problems;
         QTest::newRow("category without id")
-            << QByteArray(R"({"categories":[{"name":"n"},{"id":"c"}]})") << false;
+            << QByteArray(R"({"categories":[{"name":"n"},{"id":"c"}]})") << Outcome::problems;
         QTest::newRow("icon as number")
-            << QByteArray(R"({"categories":[{"id":"c","icon":7}]})") << false;
+            << QByteArray(R"({"categories":[{"id":"c","icon":7}]})") << Outcome::problems;
     }
-    void sameAsGeneralReader()
+    void forms()
     {
         QFETCH(QByteArray, text);
-        QFETCH(bool, direct);
-        QCOMPARE(readWellFormedListFile(text).has_value(), direct);
-        QCOMPARE(describe(parseListFile(text)), describe(readListFileDocument(text)));
+        QFETCH(Outcome, outcome);
+
+        QCOMPARE(outcomeOf(parseListFile(text)), outcome);
+        QString difference;
+        QVERIFY2(readsSoundly(text, &difference), qPrintable(difference));
     }
 
-    // Every proper prefix of a list file, and the file with any one byte removed or replaced,
-    // reads as the general reader reads it.
-    void damagedCopiesReadAsGeneralReader()
+    // No proper prefix of a list file is a list. The file with any one byte removed or replaced
+    // reads soundly.
+    void damagedCopies()
     {
         static const char replacements[]
             = {'"', '\\', '{', '}', '[',    ']',  ',',    ':',    ' ',    'x',
@@ -224,14 +293,14 @@ private Q_SLOTS:
         QString difference;
         for (qsizetype i = 0; i < kSample.size(); ++i) {
             const QByteArray prefix = kSample.left(i);
-            QVERIFY2(!readWellFormedListFile(prefix), prefix.constData());
-            QVERIFY2(readsAsGeneralReader(prefix, &difference), qPrintable(difference));
-            QVERIFY2(readsAsGeneralReader(QByteArray(kSample).remove(i, 1), &difference),
+            QVERIFY2(outcomeOf(parseListFile(prefix)) == Outcome::error, prefix.constData());
+            QVERIFY2(readsSoundly(prefix, &difference), qPrintable(difference));
+            QVERIFY2(readsSoundly(QByteArray(kSample).remove(i, 1), &difference),
                      qPrintable(difference));
             for (const char replacement : replacements) {
                 QByteArray changed = kSample;
                 changed[i] = replacement;
-                QVERIFY2(readsAsGeneralReader(changed, &difference), qPrintable(difference));
+                QVERIFY2(readsSoundly(changed, &difference), qPrintable(difference));
             }
         }
     }
@@ -239,10 +308,10 @@ private Q_SLOTS:
     void byteOrderMark()
     {
         const QByteArray bom("\xEF\xBB\xBF");
-        QCOMPARE(describe(parseListFile(bom + kSample)), describe(readListFileDocument(kSample)));
-        // The mark is taken off once; what follows is read as the general reader reads it.
-        QCOMPARE(describe(parseListFile(bom + bom + kSample)),
-                 describe(readListFileDocument(bom + kSample)));
+        QCOMPARE(describe(parseListFile(bom + kSample)), describe(parseListFile(kSample)));
+        // The mark is taken off once, and QJsonDocument passes over one more.
+        QCOMPARE(describe(parseListFile(bom + bom + kSample)), describe(parseListFile(kSample)));
+        QCOMPARE(outcomeOf(parseListFile(bom + bom + bom + kSample)), Outcome::error);
     }
 };
 

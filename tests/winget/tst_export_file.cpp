@@ -1,10 +1,10 @@
-// The export file read straight from its bytes against QJsonDocument: the real captures and a
-// table of forms read the same both ways, and what the direct reader does not take is left to
-// the general one.
+// The export-file reader: the real captures, a table of forms, and every damaged copy of a small
+// file.
 #include "samples.h"
 
 #include "winget/export_file.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -20,13 +20,6 @@ QString describe(const QList<InstalledPkg> &packages)
                      + package.version.value_or(u"(none)"_s) + u" | "_s + package.name);
     }
     return lines.join(u'\n');
-}
-
-// The packages of `text` as readExportFile takes them.
-QList<InstalledPkg> read(const QByteArray &text)
-{
-    std::optional<QList<InstalledPkg>> packages = readWellFormedExport(text);
-    return packages ? *packages : readExportDocument(text);
 }
 
 const QByteArray kSample
@@ -63,117 +56,116 @@ private Q_SLOTS:
         QFETCH(int, msstore);
         QFETCH(QString, first);
 
-        const QByteArray text = readSample(sample);
-        const std::optional<QList<InstalledPkg>> direct = readWellFormedExport(text);
-        QVERIFY(direct);
-        QCOMPARE(describe(*direct), describe(readExportDocument(text)));
-        QCOMPARE(direct->size(), packages);
-        QCOMPARE(std::count_if(direct->cbegin(), direct->cend(),
+        const QList<InstalledPkg> read = readExportDocument(readSample(sample));
+        QCOMPARE(read.size(), packages);
+        QCOMPARE(std::count_if(read.cbegin(), read.cend(),
                                [](const InstalledPkg &p) { return p.source == u"msstore"; }),
                  msstore);
-        QCOMPARE(describe(direct->mid(0, 1)), first);
+        QCOMPARE(describe(read.mid(0, 1)), first);
     }
 
-    void sameAsGeneralReader_data()
+    void forms_data()
     {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("direct"); // read by the direct reader
         QTest::addColumn<QString>("packages");
 
-        QTest::newRow("sample") << kSample << true
+        QTest::newRow("sample") << kSample
                                 << u"A.B | winget | 1.0 | A.B\n"
                                    u"א.C | winget | 2 | א.C\n"
                                    u"D | winget | (none) | D\n"
                                    u"9N | msstore | (none) | 9N"_s;
-        QTest::newRow("no sources") << QByteArray(R"({"WinGetVersion":"1"})") << true << QString();
-        QTest::newRow("null sources") << QByteArray(R"({"Sources":null})") << true << QString();
+        QTest::newRow("no sources") << QByteArray(R"({"WinGetVersion":"1"})") << QString();
+        QTest::newRow("null sources") << QByteArray(R"({"Sources":null})") << QString();
         QTest::newRow("no details")
-            << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})") << true
+            << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")
             << u"a | winget | (none) | a"_s;
         QTest::newRow("details without a name")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}],)"
                           R"("SourceDetails":{"Type":"t"}}]})")
-            << true << u"a | winget | (none) | a"_s;
+            << u"a | winget | (none) | a"_s;
         QTest::newRow("empty id and version")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":""},)"
                           R"({"PackageIdentifier":"a","Version":""},{"Version":"3"}]}]})")
-            << true << u"a | winget | (none) | a"_s;
+            << u"a | winget | (none) | a"_s;
         QTest::newRow("the same id twice")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a","Version":"1"},)"
                           R"({"PackageIdentifier":"A","Version":"2"}]}]})")
-            << true << u"a | winget | 1 | a\nA | winget | 2 | A"_s;
+            << u"a | winget | 1 | a\nA | winget | 2 | A"_s;
         QTest::newRow("unknown members")
             << QByteArray(R"({"x":[1,{"y":null}],"Sources":[{"z":true,"Packages":[)"
                           R"({"PackageIdentifier":"a","Scope":{"k":[]}}],"SourceDetails":)"
                           R"({"Argument":-1,"Name":"s"}}]})")
-            << true << u"a | s | (none) | a"_s;
+            << u"a | s | (none) | a"_s;
         QTest::newRow("a number beyond 64 bits")
             << QByteArray(R"({"x":123456789012345678901234567890,)"
                           R"("Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")
-            << false << u"a | winget | (none) | a"_s;
+            << u"a | winget | (none) | a"_s;
         QTest::newRow("byte-order mark")
             << "\xEF\xBB\xBF"
                    + QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")
-            << true << u"a | winget | (none) | a"_s;
+            << u"a | winget | (none) | a"_s;
 
-        // Left to the general reader.
         QTest::newRow("two byte-order marks")
             << "\xEF\xBB\xBF\xEF\xBB\xBF"
                    + QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}]}]})")
-            << false << QString();
-        QTest::newRow("not an object") << QByteArray("[]") << false << QString();
-        QTest::newRow("truncated") << kSample.left(kSample.size() - 1) << false << QString();
+            << QString();
+        QTest::newRow("not an object") << QByteArray("[]") << QString();
+        QTest::newRow("truncated") << kSample.left(kSample.size() - 1) << QString();
         QTest::newRow("numeric id")
-            << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":12}]}]})") << false
+            << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":12}]}]})")
             << u"12 | winget | (none) | 12"_s;
         QTest::newRow("numeric version")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a","Version":1.5}]}]})")
-            << false << u"a | winget | 1.5 | a"_s;
+            << u"a | winget | 1.5 | a"_s;
         QTest::newRow("null version") << QByteArray(
             R"({"Sources":[{"Packages":[{"PackageIdentifier":"a","Version":null}]}]})")
-                                      << false << u"a | winget | (none) | a"_s;
+                                      << u"a | winget | (none) | a"_s;
         QTest::newRow("null source name")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}],)"
                           R"("SourceDetails":{"Name":null}}]})")
-            << false << u"a |  | (none) | a"_s;
+            << u"a |  | (none) | a"_s;
         QTest::newRow("details as text")
             << QByteArray(R"({"Sources":[{"Packages":[{"PackageIdentifier":"a"}],)"
                           R"("SourceDetails":"d"}]})")
-            << false << u"a | winget | (none) | a"_s;
+            << u"a | winget | (none) | a"_s;
         QTest::newRow("package not an object")
-            << QByteArray(R"({"Sources":[{"Packages":["a",{"PackageIdentifier":"b"}]}]})") << false
+            << QByteArray(R"({"Sources":[{"Packages":["a",{"PackageIdentifier":"b"}]}]})")
             << u"b | winget | (none) | b"_s;
         QTest::newRow("sources as object")
-            << QByteArray(R"({"Sources":{"Packages":[{"PackageIdentifier":"a"}]}})") << false
-            << QString();
+            << QByteArray(R"({"Sources":{"Packages":[{"PackageIdentifier":"a"}]}})") << QString();
         QTest::newRow("id twice") << QByteArray(
             R"({"Sources":[{"Packages":[{"PackageIdentifier":"a",)"
             R"("PackageIdentifier":"b"}]}]})")
-                                  << false << u"b | winget | (none) | b"_s;
+                                  << u"b | winget | (none) | b"_s;
     }
-    void sameAsGeneralReader()
+    void forms()
     {
         QFETCH(QByteArray, text);
-        QFETCH(bool, direct);
         QFETCH(QString, packages);
 
-        QCOMPARE(readWellFormedExport(text).has_value(), direct);
-        QCOMPARE(describe(read(text)), packages);
-        QCOMPARE(describe(read(text)), describe(readExportDocument(text)));
+        QCOMPARE(describe(readExportDocument(text)), packages);
     }
 
-    // Every proper prefix of an export file, and the file with any one byte removed or
-    // replaced, reads as the general reader reads it.
-    void damagedCopiesReadAsGeneralReader()
+    // Every proper prefix of an export file has no packages. With any one byte removed or
+    // replaced, a text that is no JSON object has none either, and one that is holds at most the
+    // file's packages, each with an id that is its name and a version that is never empty.
+    void damagedCopies()
     {
         static const char replacements[]
             = {'"', '\\', '{', '}', '[', ']', ',', ':', ' ', 'x', '0', '-', 'n', 't', '\x80'};
-        const auto check = [](const QByteArray &text) {
-            QCOMPARE(describe(read(text)), describe(readExportDocument(text)));
+        const qsizetype samplePackages = readExportDocument(kSample).size();
+        const auto check = [&](const QByteArray &text) {
+            const QList<InstalledPkg> packages = readExportDocument(text);
+            if (!QJsonDocument::fromJson(text).isObject())
+                QVERIFY2(packages.isEmpty(), text.constData());
+            QVERIFY2(packages.size() <= samplePackages, text.constData());
+            for (const InstalledPkg &package : packages) {
+                QVERIFY2(!package.id.isEmpty() && package.name == package.id, text.constData());
+                QVERIFY2(package.version != u""_s, text.constData());
+            }
         };
         for (qsizetype i = 0; i < kSample.size(); ++i) {
-            QVERIFY(!readWellFormedExport(kSample.left(i)));
-            check(kSample.left(i));
+            QVERIFY2(readExportDocument(kSample.left(i)).isEmpty(), kSample.left(i).constData());
             check(QByteArray(kSample).remove(i, 1));
             for (const char replacement : replacements) {
                 QByteArray changed = kSample;
