@@ -234,5 +234,3 @@ void passOverStats(benchmark::State &state)
 BENCHMARK(passOverStats)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -14,7 +14,6 @@
 #include "state/list_file.h"
 #include "state/list_file_saver.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,12 +121,3 @@ void writeFileSynced(benchmark::State &state)
 BENCHMARK(writeFileSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

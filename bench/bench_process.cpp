@@ -1,7 +1,6 @@
 // Cost of one captured child run through the process layer, against the bare QProcess it wraps.
 #include "platform/process_runner.h"
 
-#include <QCoreApplication>
 #include <QCoroTask>
 #include <QProcess>
 
@@ -37,11 +36,3 @@ void capturedRun(benchmark::State &state)
 BENCHMARK(capturedRun)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -162,8 +162,3 @@ BENCHMARK(queueEntryOverhead)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    return bench::runSimulatorBenchmarks(argc, argv);
-}

@@ -141,8 +141,3 @@ BENCHMARK(refreshAgainstItsWingetRuns)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    return bench::runSimulatorBenchmarks(argc, argv);
-}

@@ -10,8 +10,8 @@
 #include "platform/stream_handler.h"
 #include "platform/utf8_stream_decoder.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QList>
 
 #include <benchmark/benchmark.h>
 
@@ -206,12 +206,3 @@ void linearity(benchmark::State &state)
 BENCHMARK(linearity)->DenseRange(Mixed, RunOneRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

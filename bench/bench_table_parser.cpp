@@ -169,8 +169,3 @@ void ratio(benchmark::State &state)
 BENCHMARK(ratio)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    return bench::runSimulatorBenchmarks(argc, argv);
-}

@@ -9,8 +9,8 @@
 // Times `baseline` and `subject` in turn within each iteration, so that both see the same
 // machine state, and reports their mean times in milliseconds and subject / baseline.
 template<typename Baseline, typename Subject>
-void measurePairedRatio(benchmark::State &state, const std::string &baselineName,
-                        Baseline baseline, const std::string &subjectName, Subject subject)
+void measurePairedRatio(benchmark::State &state, const std::string &baselineName, Baseline baseline,
+                        const std::string &subjectName, Subject subject)
 {
     qint64 baselineNs = 0;
     qint64 subjectNs = 0;

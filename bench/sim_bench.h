@@ -1,13 +1,11 @@
 #pragma once
 
 // What the benchmarks on a simulated machine share: the machine file around the packages, a list
-// file as this system writes it, an AppState started on the machine as the window starts it, and
-// a main() that points the machine at the simulator's folder.
+// file as this system writes it, and an AppState started on the machine as the window starts it.
 #include "sim_machine.h"
 
 #include "state/app_state.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -80,16 +78,6 @@ inline std::unique_ptr<AppState> startedOn(test::SimMachine &sim, const QList<Li
         return nullptr;
     }
     return state;
-}
-
-// main() of a benchmark program on the simulator (WINSIM_BIN: the folder of its programs).
-inline int runSimulatorBenchmarks(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    qputenv("WINSIM_BIN", WINSIM_BIN);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
 }
 
 } // namespace tolvane::bench
