@@ -207,12 +207,12 @@ void UnattendedRun::showProgress()
 {
     const ProgramQueue &queue = m_state->queue;
     const bool current = queue.running && queue.index < queue.entries.size();
-    const std::optional<double> progress = current ? queue.entries[queue.index]->progress
-                                                   : std::nullopt;
-    m_progressLine.show(progress ? u"[%1/%2] %3%"_s.arg(queue.index + 1)
-                                       .arg(queue.total)
-                                       .arg(qRound(*progress * 100))
-                                 : QString());
+    const std::optional<double> progress
+        = current ? queue.entries[queue.index]->progress : std::nullopt;
+    m_progressLine.show(
+        progress
+            ? u"[%1/%2] %3%"_s.arg(queue.index + 1).arg(queue.total).arg(qRound(*progress * 100))
+            : QString());
 }
 
 void UnattendedRun::pollInterrupts()

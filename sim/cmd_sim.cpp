@@ -62,8 +62,8 @@ qint64 runCmd(Machine &machine, const QStringList &args)
             return where(machine, args.at(2));
         if (command == u"start")
             return 0; // recorded with the call; the target opens elsewhere
-        printErrLine(u"'%1' is not recognized as an internal or external command,"_s.arg(
-            args.at(1)));
+        printErrLine(
+            u"'%1' is not recognized as an internal or external command,"_s.arg(args.at(1)));
         printErrLine(u"operable program or batch file."_s);
         return 1;
     }

@@ -4,6 +4,9 @@
 
 namespace winsim {
 
-qint64 runExplorer(Machine &, const QStringList &) { return 1; }
+qint64 runExplorer(Machine &, const QStringList &)
+{
+    return 1;
+}
 
 } // namespace winsim

@@ -171,12 +171,14 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     const RunningRegistration registration([&tree] { tree.kill(); });
     process.closeWriteChannel();
 
-    RunLimit runLimit(limit, options.drain, [&tree] { tree.kill(); }, [&] {
-        out.close();
-        err.close();
-        if (console)
-            console->close();
-    });
+    RunLimit runLimit(
+        limit, options.drain, [&tree] { tree.kill(); },
+        [&] {
+            out.close();
+            err.close();
+            if (console)
+                console->close();
+        });
     co_await ProcessEvent(process, ProcessEvent::Awaited::End);
     runLimit.stop();
     const std::optional<qint64> code = ownExitCode(process, pid);

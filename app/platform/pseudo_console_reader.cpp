@@ -69,7 +69,9 @@ std::pair<Sequence, qsizetype> sequenceAt(QByteArrayView bytes, qsizetype at)
             ++i;
         return i;
     };
-    const auto isIntermediate = [](char c) { return c >= ' ' && c <= '/'; };
+    const auto isIntermediate = [](char c) {
+        return c >= ' ' && c <= '/';
+    };
     // ESC and "[" begin a CSI sequence, also with intermediate bytes between them or bytes
     // from 0x80 up, which libvterm passes over there.
     qsizetype i = skip(at + 1, [&](char c) { return isIntermediate(c) || uchar(c) >= 0x80; });
@@ -77,8 +79,12 @@ std::pair<Sequence, qsizetype> sequenceAt(QByteArrayView bytes, qsizetype at)
         return {Sequence::Unfinished, size};
     if (bytes[i] != '[')
         return {Sequence::Harmless, i};
-    const auto isLeader = [](char c) { return c >= '<' && c <= '?'; };
-    const auto isParameter = [](char c) { return (c >= '0' && c <= '9') || c == ';' || c == ':'; };
+    const auto isLeader = [](char c) {
+        return c >= '<' && c <= '?';
+    };
+    const auto isParameter = [](char c) {
+        return (c >= '0' && c <= '9') || c == ';' || c == ':';
+    };
     const qsizetype parametersStart = skip(i + 1, isLeader);
     const qsizetype parametersEnd = skip(parametersStart, isParameter);
     const qsizetype finalAt = skip(parametersEnd, isIntermediate);
@@ -88,7 +94,8 @@ std::pair<Sequence, qsizetype> sequenceAt(QByteArrayView bytes, qsizetype at)
         const QByteArrayView part = bytes.sliced(from, to - from);
         return std::any_of(part.begin(), part.end(), test);
     };
-    const QByteArrayView parameters = bytes.sliced(parametersStart, parametersEnd - parametersStart);
+    const QByteArrayView parameters
+        = bytes.sliced(parametersStart, parametersEnd - parametersStart);
     const bool tooMany = parameters.count(';') + parameters.count(':') > kMostSeparators;
     const char final = bytes[finalAt];
     const bool ends = final >= '@' && final <= '~';

@@ -16,7 +16,10 @@ int sequenceLength(uchar lead)
     return 0;
 }
 
-bool isContinuation(uchar byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 // Where an unfinished sequence at the end of `bytes` starts, or bytes.size() when there is none.
 qsizetype unfinishedTail(QByteArrayView bytes)

@@ -1,8 +1,8 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QSettings>

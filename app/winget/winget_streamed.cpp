@@ -32,8 +32,8 @@ QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler
     CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
     // From 1.29 on winget draws no progress into a pipe, only into a console. A run with the
     // desktop user's token has no console of its own: it keeps the pipe, without progress.
-    const bool console = token == RunToken::Own
-                         && drawsProgressOnlyInConsole(m_version.value_or(QString()));
+    const bool console
+        = token == RunToken::Own && drawsProgressOnlyInConsole(m_version.value_or(QString()));
     // An if, not a conditional expression: GCC 12 frees the result of a co_await inside one
     // while it is still in use (heap corruption seen in the queue tests).
     RunResult result;
@@ -42,9 +42,9 @@ QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler
                                                      m_timings.drain, std::move(onLine),
                                                      std::move(onProgress));
     } else {
-        result = co_await runStreamed(std::move(command), m_timings.streamedRunLimit,
-                                      m_timings.drain, std::move(onLine), std::move(onProgress),
-                                      token);
+        result
+            = co_await runStreamed(std::move(command), m_timings.streamedRunLimit, m_timings.drain,
+                                   std::move(onLine), std::move(onProgress), token);
     }
     if (result.end == RunEnd::StartFailed)
         throw ProcessStartError(result.error.toStdString());

@@ -123,12 +123,16 @@ private Q_SLOTS:
         // libvterm loops for ever on REP sequences, and crashes on a 17th parameter: such
         // sequences are cancelled.
         QTest::newRow("REP first, after a zero-width character, cut, with intermediates")
-            << QList<QByteArray>{"\x1b[b\x1b[5bFirst\r\n", "\xe2\x80\x8b\x1b[1;2b",
-                                 "Second\x1b[", "3", "\rb\n\x1b.", "[b\x1b \r[2b\x1b\xfe[\x05b\x1b[1\x05;2\x7f\x05bThird\n"}
+            << QList<QByteArray>{"\x1b[b\x1b[5bFirst\r\n",
+                                 "\xe2\x80\x8b\x1b[1;2b",
+                                 "Second\x1b[",
+                                 "3",
+                                 "\rb\n\x1b.",
+                                 "[b\x1b \r[2b\x1b\xfe[\x05b\x1b[1\x05;2\x7f\x05bThird\n"}
             << 2 << 12 << QStringList{u"First"_s, u"Second"_s, u"Third"_s} << QList<double>{};
         QTest::newRow("REP after an OSC string left open until the end")
-            << QList<QByteArray>{"\x1b]3aa;4 12.0 MB / 48.", "0\r\x1b[b", "bb\n", "done"}
-            << 2 << 12 << QStringList{u"bb"_s, u"done"_s} << QList<double>{};
+            << QList<QByteArray>{"\x1b]3aa;4 12.0 MB / 48.", "0\r\x1b[b", "bb\n", "done"} << 2 << 12
+            << QStringList{u"bb"_s, u"done"_s} << QList<double>{};
         QTest::newRow("seventeen parameters, whole and cut; a sequence open too long")
             << QList<QByteArray>{"\x1b[" + QByteArray(16, ';') + "mOne\r\n",
                                  "\x1b[?1;2;3;4;5;6;7;8", ";9:10:11:12:13:14:15:16:17hTwo\r\n",
