@@ -66,19 +66,30 @@ private Q_SLOTS:
     }
 
     // Outside a queue every turn's announcements give one refresh; while a queue runs (a
-    // streamed install announces on every output line) at most one a frame, and the last one
-    // comes after the last announcement.
+    // streamed install announces on every output line) at most one a frame, or one per the
+    // interval a screen asked for, and the last one comes after the last announcement.
+    void observerRefreshesAtMostOnceAFrameDuringAQueue_data()
+    {
+        QTest::addColumn<int>("interval"); // 0: none asked for
+        QTest::addColumn<int>("queueMs");
+        QTest::newRow("a frame") << 0 << 160;
+        QTest::newRow("the log page's 100 ms") << 100 << 500;
+    }
     void observerRefreshesAtMostOnceAFrameDuringAQueue()
     {
+        QFETCH(int, interval);
+        QFETCH(int, queueMs);
         test::UiFixture fixture;
         AppState &state = fixture.state;
         QObject screen;
         int refreshes = 0;
         int seenIndex = -1;
-        new StateObserver(state, &screen, [&] {
+        auto *observer = new StateObserver(state, &screen, [&] {
             ++refreshes;
             seenIndex = state.queue.index;
         });
+        if (interval > 0)
+            observer->setIntervalWhileQueueRuns(interval);
         for (int turn = 0; turn < 5; ++turn) {
             Q_EMIT state.changed();
             Q_EMIT state.changed();
@@ -90,13 +101,14 @@ private Q_SLOTS:
         state.queue.running = true;
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 160) {
+        while (wall.elapsed() < queueMs) {
             ++state.queue.index;
             Q_EMIT state.changed();
             QTest::qWait(1);
         }
-        QTest::qWait(40);
-        QVERIFY2(refreshes >= 3 && refreshes <= 160 / 16 + 2,
+        QTest::qWait(interval > 0 ? interval + 40 : 40);
+        const int gap = interval > 0 ? interval : 16;
+        QVERIFY2(refreshes >= 3 && refreshes <= queueMs / gap + 2,
                  qPrintable(QString::number(refreshes)));
         QCOMPARE(seenIndex, state.queue.index);
     }
