@@ -8,7 +8,8 @@
 // - streamedInstall: 1,000 output lines a second for two seconds, each logged, put into the
 //   program's status and progress and announced, as the queue does with a streamed install;
 //   the process's CPU time over the wall time, with the window shown, must stay under 10 % of
-//   one core ("cpu_share_without_page": the same lines without a window).
+//   one core ("cpu_share_without_page": the same lines without a window; "cpu_share_log_page":
+//   the window on the log page instead, which shows every line; measured, without a bar).
 #include "paired_ratio.h"
 
 #include "state/app_state.h"
@@ -194,10 +195,15 @@ void streamedInstall(benchmark::State &bench)
     for (auto _ : bench) {
         // The same lines without a window: what logging and announcing cost by themselves.
         bench.counters["cpu_share_without_page"] = streamedShare(*state, bench);
-        // The whole window: the shell (pane, badges, tiles) follows every announcement too.
-        HomeShell window(*state, 0);
+        {
+            // The whole window: the shell (pane, badges, tiles) follows every announcement too.
+            HomeShell window(*state, 0);
+            showAndPaint(window);
+            bench.counters["cpu_share_of_one_core"] = streamedShare(*state, bench);
+        }
+        HomeShell window(*state, 3);
         showAndPaint(window);
-        bench.counters["cpu_share_of_one_core"] = streamedShare(*state, bench);
+        bench.counters["cpu_share_log_page"] = streamedShare(*state, bench);
     }
 }
 BENCHMARK(streamedInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -191,8 +191,9 @@ QString loudLine(int i)
     return u"Extracting C:\\Program Files\\Loud Vendor\\Loud App\\lib\\module-%1.dll"_s.arg(i);
 }
 
-// A winget whose install prints `lines` lines, ten every 10 ms, then stays quiet for 300 ms
-// before it ends; every other command is the simulator's winget.
+// A winget whose install prints `lines` lines, ten every 10 ms, stays quiet for 300 ms and then
+// lets the simulator's winget install the package, silently (the queue checks afterwards that
+// the package is there); every other command is the simulator's winget.
 void writeLoudWinget(const QString &folder, const QString &simBin, int lines)
 {
     QByteArray script = "#!/bin/sh\nif [ \"$1\" = install ]; then\n  \"";
@@ -203,7 +204,8 @@ void writeLoudWinget(const QString &folder, const QString &simBin, int lines)
             piece += loudLine(j).toUtf8() + "\r\n";
         script += ' ' + piece.toHex();
     }
-    script += "\n  sleep 0.3\n  exit 0\nfi\nexec \"" + simBin.toUtf8() + "/winget\" \"$@\"\n";
+    script += "\n  sleep 0.3\n  exec \"" + simBin.toUtf8() + "/winget\" \"$@\" >/dev/null\nfi\n";
+    script += "exec \"" + simBin.toUtf8() + "/winget\" \"$@\"\n";
     QFile file(folder + u"/winget"_s);
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(script);

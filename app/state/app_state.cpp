@@ -151,9 +151,22 @@ QString AppState::formatLogLine(const QDateTime &localTime, const QString &messa
     return u'[' + localTime.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"] "_s + message;
 }
 
+const QString &AppState::logStamp()
+{
+    // Reading the local time looks at the system's time-zone file each time, and a streamed
+    // install logs up to a thousand lines a second: the stamp is worked out once a second
+    // (offsets change only on whole seconds).
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != m_logStampSecond) {
+        m_logStampSecond = second;
+        m_logStamp = formatLogLine(QDateTime::fromSecsSinceEpoch(second), QString());
+    }
+    return m_logStamp;
+}
+
 void AppState::log(const QString &message)
 {
-    const QString line = formatLogLine(QDateTime::currentDateTime(), message);
+    const QString line = logStamp() + message;
     logLines.append(line);
     if (logLines.size() > kLogLinesLimit)
         logLines.remove(0, kLogLinesTrim);
@@ -167,19 +180,22 @@ void AppState::writeLogLine(const QString &line)
     // Kept open while lines stream (opening the file per line made 1 MB of output take
     // seconds), flushed per line so that every line has reached the system as it happens. A file
     // that cannot be written loses the line, which stays in logLines; the next line tries again.
+    // Its size is read once when it opens and then counted, not asked of the system per line.
     if (!m_logFile || m_logFile->fileName() != logFile) {
         m_logFile = std::make_unique<QFile>(logFile);
         if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
             m_logFile.reset();
             return;
         }
+        m_logFileSize = m_logFile->size();
     }
     const QByteArray bytes = (line + u'\n').toUtf8();
     if (m_logFile->write(bytes) != bytes.size() || !m_logFile->flush()) {
         m_logFile.reset();
         return;
     }
-    if (m_logFile->size() < logFileLimit)
+    m_logFileSize += bytes.size();
+    if (m_logFileSize < logFileLimit)
         return;
     // Rolled over: the full file becomes the previous one (replacing the one before), and the
     // next line starts a new file. Closed first: Windows renames no open file.

@@ -252,12 +252,17 @@ private:
                    const QList<std::optional<QString>> &versionsBefore, const QDateTime &started);
     QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
 
+    // "[yyyy-MM-dd HH:mm:ss] " for the current second.
+    const QString &logStamp();
     void writeLogLine(const QString &line);
 
     std::unique_ptr<ListFileSaver> m_saver;
     std::unique_ptr<QFile> m_logFile;      // open while lines are written to logFile
     QJsonObject m_unknownFileMembers;      // the list file's members this version does not know
     std::unique_ptr<QLockFile> m_listLock; // held from start-up to the end of the process
+    qint64 m_logFileSize = 0;              // m_logFile's size, counted since it was opened
+    qint64 m_logStampSecond = -1;          // seconds since the epoch that m_logStamp shows
+    QString m_logStamp;
 };
 
 // The one AppState of the process, created at first use with the default timings.

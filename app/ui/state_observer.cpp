@@ -19,13 +19,12 @@ StateObserver::StateObserver(AppState &state, QObject *screen, std::function<voi
 
 void StateObserver::schedule()
 {
-    constexpr qint64 kFrameMs = 16;
     if (m_pending)
         return;
     m_pending = true;
-    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : kFrameMs;
-    if (m_state.queue.running && since < kFrameMs) {
-        QTimer::singleShot(int(kFrameMs - since), this, &StateObserver::run);
+    const qint64 since = m_sinceRefresh.isValid() ? m_sinceRefresh.elapsed() : m_queueInterval;
+    if (m_state.queue.running && since < m_queueInterval) {
+        QTimer::singleShot(int(m_queueInterval - since), this, &StateObserver::run);
         return;
     }
     QMetaObject::invokeMethod(this, &StateObserver::run, Qt::QueuedConnection);

@@ -26,6 +26,10 @@ public:
     // Asks for a refresh in the next turn (coalesced with any other request).
     void schedule();
 
+    // The least time between two refreshes while a queue runs (a frame unless set), for a
+    // screen whose refresh costs more than a frame's share and need not keep pace with it.
+    void setIntervalWhileQueueRuns(int ms) { m_queueInterval = ms; }
+
 private:
     void run();
 
@@ -33,6 +37,7 @@ private:
     std::function<void()> m_refresh;
     QElapsedTimer m_sinceRefresh;
     bool m_pending = false;
+    qint64 m_queueInterval = 16;
 };
 
 } // namespace tolvane

@@ -186,8 +186,9 @@ QScrollBar::handle:horizontal { background: @scrollIdle; border-radius: 2px; min
 QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @scrollHandle; margin: 0; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QTextEdit { color: @text; background: transparent; border: none;
+QListView#logList { color: @text; background: transparent; border: none; outline: none;
     selection-background-color: @accent; selection-color: @onAccent; }
+QListView#logList::item { padding-bottom: 1px; }
 )"_s;
     const std::pair<QString, QColor> values[] = {
         {u"@text"_s, c.text},

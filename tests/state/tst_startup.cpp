@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +112,34 @@ private Q_SLOTS:
             u"[2025-12-31 23:59:00] a\nb"_s);
     }
 
+    // Each line carries the local time of its call, second by second, in memory and in the
+    // file alike, also across the turn of a second.
+    void logStampFollowsTheClock()
+    {
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        const auto stamp = [](const QDateTime &at) {
+            return AppState::formatLogLine(at, {});
+        };
+        QSet<QString> seen;
+        QElapsedTimer wall;
+        wall.start();
+        while (seen.size() < 2 && wall.elapsed() < 3000) {
+            const QString before = stamp(QDateTime::currentDateTime());
+            state.log(u"שורה"_s);
+            const QString after = stamp(QDateTime::currentDateTime());
+            const QString line = state.logLines.last();
+            const QString own = line.left(before.size());
+            QVERIFY2(own >= before && own <= after, qPrintable(line));
+            QCOMPARE(line.mid(own.size()), u"שורה"_s);
+            seen.insert(own);
+            QTest::qWait(line.size() % 7); // a few lines a second, some within one millisecond
+        }
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(QString::fromUtf8(readFile(state.logFile)), state.logLines.join(u'\n') + u'\n');
+    }
+
     void logBeforeFileIsSet()
     {
         AppState state;
@@ -202,14 +232,31 @@ private Q_SLOTS:
     }
 
     // The log file rolls over at its size limit: the full file is kept as the previous one,
-    // and no line is lost between the two.
+    // and no line is lost between the two. A log left by an earlier run counts towards the limit.
+    void logRollsOver_data()
+    {
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::newRow("a new log") << QByteArray();
+        QTest::newRow("a log of an earlier run")
+            << QByteArray("[2025-01-01 00:00:00] x\n").repeated(30);
+    }
     void logRollsOver()
     {
+        QFETCH(QByteArray, earlier);
         QTemporaryDir dir;
         AppState state;
         state.setDataFolder(dir.path());
+        if (!earlier.isEmpty()) {
+            QFile file(state.logFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
         state.logFileLimit = 1000;
-        for (int i = 1; i <= 100; ++i)
+        // Fewer lines than fill the limit from an empty file: with an earlier log they do.
+        for (int i = 1; i <= 10; ++i)
+            state.log(u"שורה "_s + QString::number(i));
+        QCOMPARE(QFile::exists(state.previousLogFile()), !earlier.isEmpty());
+        for (int i = 11; i <= 100; ++i)
             state.log(u"שורה "_s + QString::number(i));
         const QByteArray previous = readFile(state.previousLogFile());
         const QByteArray current = readFile(state.logFile);

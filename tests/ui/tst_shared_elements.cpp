@@ -66,19 +66,30 @@ private Q_SLOTS:
     }
 
     // Outside a queue every turn's announcements give one refresh; while a queue runs (a
-    // streamed install announces on every output line) at most one a frame, and the last one
-    // comes after the last announcement.
+    // streamed install announces on every output line) at most one a frame, or one per the
+    // interval a screen asked for, and the last one comes after the last announcement.
+    void observerRefreshesAtMostOnceAFrameDuringAQueue_data()
+    {
+        QTest::addColumn<int>("interval"); // 0: none asked for
+        QTest::addColumn<int>("queueMs");
+        QTest::newRow("a frame") << 0 << 160;
+        QTest::newRow("the log page's 100 ms") << 100 << 500;
+    }
     void observerRefreshesAtMostOnceAFrameDuringAQueue()
     {
+        QFETCH(int, interval);
+        QFETCH(int, queueMs);
         test::UiFixture fixture;
         AppState &state = fixture.state;
         QObject screen;
         int refreshes = 0;
         int seenIndex = -1;
-        new StateObserver(state, &screen, [&] {
+        auto *observer = new StateObserver(state, &screen, [&] {
             ++refreshes;
             seenIndex = state.queue.index;
         });
+        if (interval > 0)
+            observer->setIntervalWhileQueueRuns(interval);
         for (int turn = 0; turn < 5; ++turn) {
             Q_EMIT state.changed();
             Q_EMIT state.changed();
@@ -90,17 +101,20 @@ private Q_SLOTS:
         state.queue.running = true;
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 160) {
+        while (wall.elapsed() < queueMs) {
             ++state.queue.index;
             Q_EMIT state.changed();
             QTest::qWait(1);
         }
-        QTest::qWait(40);
-        QVERIFY2(refreshes >= 3 && refreshes <= 160 / 16 + 2,
+        QTest::qWait(interval > 0 ? interval + 40 : 40);
+        const int gap = interval > 0 ? interval : 16;
+        QVERIFY2(refreshes >= 3 && refreshes <= queueMs / gap + 2,
                  qPrintable(QString::number(refreshes)));
         QCOMPARE(seenIndex, state.queue.index);
     }
 
+    // The colour is the palette entry of a 31-bit hash of the untrimmed text (h = 31·h + the
+    // UTF-16 unit, kept to 31 bits at each step; index h mod 10), written out for each row.
     void avatarColourAndLetter_data()
     {
         QTest::addColumn<QString>("name");
@@ -110,8 +124,17 @@ private Q_SLOTS:
         QTest::newRow("abc: h 96354, index 4") << u"abc"_s << u"A"_s << QRgb(0xFFFF8C00);
         // Three blanks: h = 31776, index 6; the colour comes from the untrimmed text.
         QTest::newRow("blanks only") << u"   "_s << u"?"_s << QRgb(0xFF498205);
-        QTest::newRow("leading blanks") << u"  zoom"_s << u"Z"_s << colorFor(u"  zoom"_s).rgba();
-        QTest::newRow("hebrew") << u"וואטסאפ"_s << u"ו"_s << colorFor(u"וואטסאפ"_s).rgba();
+        QTest::newRow("leading blanks: h 949430227, index 7")
+            << u"  zoom"_s << u"Z"_s << QRgb(0xFFC239B3);
+        QTest::newRow("hebrew: h 1259494925, index 5")
+            << u"וואטסאפ"_s << u"ו"_s << QRgb(0xFF0099BC);
+        // Long texts run the hash past 31 bits many times: kept to 32 bits instead, these would
+        // take indices 0 and 8, and not kept at all (64 bits) 6 and 8.
+        QTest::newRow("long latin: index 2")
+            << u"Microsoft Visual C++ 2015-2022 Redistributable (x64)"_s << u"M"_s
+            << QRgb(0xFF00B294);
+        QTest::newRow("long hebrew: index 0")
+            << u"מיקרוסופט אופיס 365"_s << u"מ"_s << QRgb(0xFF0078D4);
     }
     void avatarColourAndLetter()
     {
@@ -121,18 +144,8 @@ private Q_SLOTS:
         const AppAvatar avatar(name, 40);
         QCOMPARE(avatar.letter(), letter);
         QCOMPARE(avatar.color().rgba(), colour);
+        QCOMPARE(colorFor(name).rgba(), colour);
         QCOMPARE(avatar.squareRect().size(), QSize(40, 40));
-    }
-
-    void colourHashWrapsAt31Bits()
-    {
-        // A long text runs the hash past 32 bits many times; the rule keeps 31 bits each step.
-        const QString name = u"Microsoft Visual Studio Code Insiders Edition 2026"_s;
-        quint64 h = 0;
-        for (QChar c : name) {
-            h = (31 * h + c.unicode()) % (quint64(1) << 31);
-        }
-        QCOMPARE(colorFor(name).rgba(), avatarPalette[h % 10]);
     }
 
     void shortVer_data()

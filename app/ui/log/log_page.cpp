@@ -2,20 +2,24 @@
 
 #include "launcher/explorer_open.h"
 #include "state/app_state.h"
+#include "ui/log/log_line_delegate.h"
+#include "ui/log/log_lines_model.h"
 #include "ui/page_header.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,31 +38,13 @@ protected:
     }
 };
 
-// The plain-text layout takes one alignment for the whole document, so the list is a rich-text
-// control, whose layout aligns each block by the block's own format.
-QTextBlockFormat formatFor(const QString &line)
-{
-    const Qt::LayoutDirection direction = dirOf(line);
-    QTextBlockFormat format;
-    format.setLayoutDirection(direction);
-    format.setAlignment(leadingAlignment(direction));
-    return format;
-}
-
-// A message with line feeds stays one entry: its breaks become line breaks inside the block.
-QString blockText(const QString &line)
-{
-    QString text = line;
-    text.replace(u'\n', QChar::LineSeparator);
-    return text;
-}
-
 } // namespace
 
 LogPage::LogPage(AppState &state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_list(new QTextEdit)
+    , m_lines(new LogLinesModel(state, this))
+    , m_list(new QListView)
 {
     setObjectName(u"logPage"_s);
     auto *copy = new QPushButton(uitext::copy);
@@ -73,17 +59,37 @@ LogPage::LogPage(AppState &state, QWidget *parent)
     m_header->subtitleLabel()->setAlignToInterface(true);
 
     m_list->setObjectName(u"logList"_s);
-    m_list->setReadOnly(true);
-    m_list->setAcceptRichText(false);
+    m_list->setModel(m_lines);
+    m_list->setItemDelegate(new LogLineDelegate(m_list));
     m_list->setLayoutDirection(Qt::LeftToRight);
     m_list->setFont(monoFont(12.5));
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setLineWrapMode(QTextEdit::WidgetWidth);
-    m_list->setUndoRedoEnabled(false);
+    m_list->setWordWrap(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto *copySelected = new QAction(uitext::copy, m_list);
+    copySelected->setShortcut(QKeySequence::Copy);
+    copySelected->setShortcutContext(Qt::WidgetShortcut);
+    connect(copySelected, &QAction::triggered, this, &LogPage::copySelectedLines);
+    m_list->addAction(copySelected);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // Anchored at the bottom: while the newest line is in view, the lines that come after it
+    // are scrolled into view too; once the user scrolls away the list stays where they left it.
+    QScrollBar *scroll = m_list->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this, scroll](int value) { m_followNewest = value == scroll->maximum(); });
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        if (m_followNewest)
+            scroll->setValue(maximum);
+    });
 
     auto *frame = new CardFrame;
     auto *inFrame = new QVBoxLayout(frame);
-    inFrame->setContentsMargins(8, 8, 4, 8);
+    inFrame->setContentsMargins(8, 12, 4, 12);
     inFrame->addWidget(m_list);
 
     auto *page = new QVBoxLayout(this);
@@ -95,71 +101,33 @@ LogPage::LogPage(AppState &state, QWidget *parent)
     framed->addWidget(frame);
     page->addLayout(framed, 1);
 
-    connect(&state, &AppState::logged, this, [this] { ++m_loggedSince; });
-    new StateObserver(
+    // Lines that log() adds without an announcement show up too. While a queue runs (a streamed
+    // install logs every output line) the list catches up ten times a second: laid out and
+    // painted every frame, the window took 0.4 of a core at 1,000 lines a second, now 0.2.
+    auto *observer = new StateObserver(
         state, this, [this] { refresh(); }, true);
-    refresh();
+    observer->setIntervalWhileQueueRuns(100);
 }
 
 void LogPage::refresh()
 {
     m_header->setSubtitle(m_state.logFile);
-    const QStringList &lines = m_state.logLines;
-    const qsizetype added = std::exchange(m_loggedSince, 0);
-    // What the log did since the last refresh: `added` lines at its end and, when it reached
-    // its limit, whole lines dropped at its start.
-    const qsizetype dropped = m_shown + added - lines.size();
-    QScrollBar *scroll = m_list->verticalScrollBar();
-    const bool atBottom = scroll->value() == scroll->maximum();
-    if (dropped < 0 || dropped > m_shown || added > lines.size()) {
-        rebuild();
-    } else if (dropped > 0 || added > 0) {
-        QTextCursor cursor(m_list->document());
-        cursor.beginEditBlock();
-        if (dropped == m_shown) {
-            cursor.select(QTextCursor::Document);
-            cursor.removeSelectedText();
-            m_shown = 0;
-        } else if (dropped > 0) {
-            cursor.movePosition(QTextCursor::Start);
-            cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(dropped));
-            cursor.removeSelectedText();
-            cursor.setBlockFormat(formatFor(m_list->document()->firstBlock().text()));
-            m_shown -= dropped;
-        }
-        cursor.endEditBlock();
-        for (qsizetype i = lines.size() - added; i < lines.size(); ++i) {
-            appendLine(lines[i]);
-        }
-    }
-    if (atBottom)
-        scroll->setValue(scroll->maximum());
-}
-
-void LogPage::rebuild()
-{
-    m_list->clear();
-    m_shown = 0;
-    for (const QString &line : m_state.logLines) {
-        appendLine(line);
-    }
-}
-
-void LogPage::appendLine(const QString &line)
-{
-    QTextCursor cursor(m_list->document());
-    cursor.movePosition(QTextCursor::End);
-    if (m_shown == 0)
-        cursor.setBlockFormat(formatFor(line));
-    else
-        cursor.insertBlock(formatFor(line));
-    cursor.insertText(blockText(line));
-    ++m_shown;
+    m_lines->catchUp();
 }
 
 void LogPage::copyLog()
 {
     QGuiApplication::clipboard()->setText(m_state.logLines.join(u'\n'));
+}
+
+void LogPage::copySelectedLines()
+{
+    QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
+    std::sort(selected.begin(), selected.end());
+    QStringList lines;
+    for (const QModelIndex &index : std::as_const(selected))
+        lines.append(index.data().toString());
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
 void LogPage::openLogFolder()
@@ -170,31 +138,28 @@ void LogPage::openLogFolder()
 QStringList LogPage::shownLines() const
 {
     QStringList lines;
-    if (m_shown == 0)
-        return lines;
-    for (QTextBlock block = m_list->document()->firstBlock(); block.isValid();
-         block = block.next()) {
-        lines.append(block.text().replace(QChar::LineSeparator, u'\n'));
-    }
+    for (int row = 0; row < m_lines->rowCount(); ++row)
+        lines.append(m_lines->index(row).data().toString());
     return lines;
 }
 
 Qt::LayoutDirection LogPage::lineDirection(int index) const
 {
-    return m_list->document()->findBlockByNumber(index).blockFormat().layoutDirection();
+    return m_lines->index(index).data(LogLinesModel::DirectionRole).value<Qt::LayoutDirection>();
 }
 
 Qt::Alignment LogPage::lineAlignment(int index) const
 {
-    return m_list->document()->findBlockByNumber(index).blockFormat().alignment();
+    return Qt::Alignment(m_lines->index(index).data(Qt::TextAlignmentRole).toInt())
+           & Qt::AlignHorizontal_Mask;
 }
 
 void LogPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The newest line is in view when the page opens.
-    QScrollBar *scroll = m_list->verticalScrollBar();
-    scroll->setValue(scroll->maximum());
+    m_list->scrollToBottom();
+    m_followNewest = true;
 }
 
 } // namespace tolvane

@@ -2,20 +2,19 @@
 
 #include <QWidget>
 
-class QTextEdit;
-class QPushButton;
+class QListView;
 
 namespace tolvane {
 
 class AppState;
+class LogLinesModel;
 class PageHeader2;
 
 // The activity log of this run, oldest line at the top, kept scrolled to the newest line
 // unless the user has scrolled away; copy it, or show the log file in Explorer. Each line has
 // its own direction and starts at that direction's side (Hebrew lines right to left, at the
-// right edge) inside a left-to-right list. Refreshing adds
-// and drops only the lines that changed: the log grows at its end and loses 500 lines at its
-// start when it reaches 3000.
+// right edge) inside a left-to-right list; a long line wraps at the list's width. Lines can be
+// selected and copied (Ctrl+C or the list's context menu).
 class LogPage : public QWidget
 {
     Q_OBJECT
@@ -26,8 +25,10 @@ public:
     void refresh();
     void copyLog();
     void openLogFolder();
+    // The selected lines, oldest first, joined by line feeds, to the clipboard.
+    void copySelectedLines();
 
-    QTextEdit *list() const { return m_list; }
+    QListView *list() const { return m_list; }
     QStringList shownLines() const;
     Qt::LayoutDirection lineDirection(int index) const;
     Qt::Alignment lineAlignment(int index) const;
@@ -36,14 +37,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
-    void appendLine(const QString &line);
-
     AppState &m_state;
     PageHeader2 *m_header;
-    QTextEdit *m_list;
-    qsizetype m_shown = 0;       // lines in the list
-    qsizetype m_loggedSince = 0; // lines logged since the last refresh
+    LogLinesModel *m_lines;
+    QListView *m_list;
+    bool m_followNewest = true; // at the bottom: new lines scroll into view
 };
 
 } // namespace tolvane
