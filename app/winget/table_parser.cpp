@@ -498,12 +498,14 @@ struct TableReader::State
         return cutter->cells();
     }
 
-    // Cuts every row again at `starts`.
+    // Cuts every row again at `starts`: no table when fewer than two columns are left.
     void cutAnew(const QList<int> &starts)
     {
         evidence.reset();
-        cutter.emplace(starts);
         table.clear();
+        if (starts.size() < 2)
+            return;
+        cutter.emplace(starts);
         phase = Phase::rows;
         const QStringView rows = QStringView(output).sliced(std::min(rowsFrom, output.size()));
         for (const QStringView piece : rows.tokenize(u'\n')) {

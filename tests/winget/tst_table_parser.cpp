@@ -147,6 +147,10 @@ private Q_SLOTS:
             << Table{{u"7zip"_s, u"7zip.7zip"_s, u"23.01"_s},
                      {u"Vim"_s, u"vim.vim"_s, u"9.1"_s},
                      {u"**Git"_s, u"Git.Git"_s, u"2.4**"_s}};
+        // The only second title follows a single blank and every row runs across it: one
+        // column is no table.
+        QTest::newRow("a second title that no row begins")
+            << u"Name Id\n--------\nFoo Bar baz\nQux Quux\n"_s << Table{};
     }
     void titlesAfterOneBlank()
     {
