@@ -199,6 +199,11 @@ private Q_SLOTS:
             QVERIFY2(left < 10, qPrintable(u"left edge at %1"_s.arg(left)));
         }
         if (message.contains(u"   "_s)) {
+#ifdef Q_OS_WIN
+            // The Windows tests run under wine here, where Qt's offscreen platform finds no
+            // fonts: every character, each blank too, is drawn as a box, and no gap shows.
+            QSKIP("the gap is checked on Linux; under wine every character is drawn as a box");
+#endif
             const int gap = widestGapCentre(ink);
             const bool gapOnTheLeft = gap < (left + right) / 2;
             QVERIFY2(gapOnTheLeft == (direction == Qt::RightToLeft),
