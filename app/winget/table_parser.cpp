@@ -89,8 +89,8 @@ bool isTailoredScript(char16_t u)
 // only characters that are each a cluster of one cell (Latin, Hebrew letters, punctuation); for
 // those a cell is a UTF-16 index and no list is made. Lines with wide characters or marks are
 // cut by the roles above, and only lines those cannot tell go to the boundary finder: cutting
-// every line of a 1,000-row table with the finder takes about three times as long as the whole
-// parse does this way (1.8 ms against 0.65 ms).
+// every line of a 1,000-row table with the finder costs about three times the whole parse done
+// this way (19.6 against 7.0 million instructions).
 class ClusterLine
 {
 public:
