@@ -31,9 +31,14 @@ CategoryTile::CategoryTile(AppState &state, QWidget *parent)
 
 void CategoryTile::setCategory(const Category &category, int count)
 {
+    // Called on every announcement, which a streamed install makes per output line: a tile
+    // whose look is the same is not repainted.
+    const Glyph glyph = catIcon(category.icon);
+    if (category.id == m_id && glyph == m_glyph && count == m_count && category.name == text())
+        return;
     setObjectName(u"categoryTile_"_s + category.id);
     m_id = category.id;
-    m_glyph = catIcon(category.icon);
+    m_glyph = glyph;
     m_count = count;
     setText(category.name);
     update();

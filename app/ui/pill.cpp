@@ -1,5 +1,6 @@
 #include "ui/pill.h"
 
+#include "ui/rounded_box.h"
 #include "ui/theme.h"
 
 #include <QHash>
@@ -59,16 +60,11 @@ void paintPill(QPainter &painter, const QRect &rect, const PillLook &look,
                Qt::LayoutDirection direction)
 {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = look.color;
     fill.setAlphaF(0.14);
     QColor outline = look.color;
     outline.setAlphaF(0.45);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(fill);
-    const qreal radius = qMin(20.0, box.height() / 2);
-    painter.drawRoundedRect(box, radius, radius);
+    paintRoundedBox(painter, rect, qMin(20.0, (rect.height() - 1) / 2.0), fill, outline);
 
     // Glyph at the start side, then the text.
     const QColor foreground = isDark() ? onDarkSurface(look.color) : look.color;

@@ -1,5 +1,7 @@
 #include "ui/theme.h"
 
+#include "ui/rounded_box.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPainter>
@@ -309,12 +311,9 @@ QFont monoFont(double pixels)
     return font;
 }
 
-void paintCard(QPainter &painter, const QRectF &rect, double radius)
+void paintCard(QPainter &painter, const QRect &rect, double radius)
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme().cardBorder, 1));
-    painter.setBrush(theme().card);
-    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    paintRoundedBox(painter, rect, radius, theme().card, theme().cardBorder);
 }
 
 } // namespace tolvane

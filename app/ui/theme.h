@@ -4,7 +4,7 @@
 #include <QFont>
 
 class QPainter;
-class QRectF;
+class QRect;
 
 class QApplication;
 
@@ -47,7 +47,7 @@ bool isDark();
 
 // A card's surface inside `rect` (a widget's whole rect): the card colour, a one-pixel border on
 // the pixel grid, rounded corners. Leaves antialiasing on.
-void paintCard(QPainter &painter, const QRectF &rect, double radius = 8);
+void paintCard(QPainter &painter, const QRect &rect, double radius = 8);
 
 // The system's light/dark choice: on Windows the "AppsUseLightTheme" value of the user's
 // personalisation; elsewhere the toolkit's colour scheme when it has one (Qt 6.5), else a

@@ -9,6 +9,7 @@
 #include "ui/page_header.h"
 #include "ui/pill.h"
 #include "ui/queue_status_pill.h"
+#include "ui/rounded_box.h"
 #include "ui/short_ver.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
@@ -18,10 +19,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-
+#include <QImage>
 #include <QJsonArray>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +116,61 @@ private Q_SLOTS:
         QVERIFY2(refreshes >= 3 && refreshes <= queueMs / gap + 2,
                  qPrintable(QString::number(refreshes)));
         QCOMPARE(seenIndex, state.queue.index);
+    }
+
+    // A rounded box copied from its cached pixmap looks as the box drawn directly, at the
+    // scales of common displays and at an odd place; a second painting takes the cache.
+    void roundedBoxLooksAsDrawn_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("card, 100 %") << 1.0 << QRect(3, 5, 120, 40) << 8.0;
+        QTest::newRow("pill, 200 %") << 2.0 << QRect(7, 2, 61, 21) << 10.0;
+        QTest::newRow("card, 125 %: off the grid") << 1.25 << QRect(3, 5, 120, 40) << 8.0;
+        QTest::newRow("card, 150 %") << 1.5 << QRect(2, 4, 120, 40) << 8.0;
+    }
+    void roundedBoxLooksAsDrawn()
+    {
+        QFETCH(double, scale);
+        QFETCH(QRect, rect);
+        QFETCH(double, radius);
+        const QColor fill = QColor::fromRgba(0x240078D4);
+        const QColor outline = QColor::fromRgba(0x730078D4);
+        const auto canvas = [&] {
+            QImage image(QSize(140, 60) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            return image;
+        };
+        QImage direct = canvas();
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(outline, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        }
+        QPixmapCache::clear();
+        for (int painting = 0; painting < 2; ++painting) {
+            QImage boxed = canvas();
+            {
+                QPainter painter(&boxed);
+                paintRoundedBox(painter, rect, radius, fill, outline);
+                QVERIFY(painter.testRenderHint(QPainter::Antialiasing));
+            }
+            int worst = 0;
+            for (int y = 0; y < direct.height(); ++y) {
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb one = direct.pixel(x, y);
+                    const QRgb other = boxed.pixel(x, y);
+                    worst = std::max({worst, qAbs(qRed(one) - qRed(other)),
+                                      qAbs(qGreen(one) - qGreen(other)),
+                                      qAbs(qBlue(one) - qBlue(other))});
+                }
+            }
+            QVERIFY2(worst <= 2, qPrintable(u"painting %1: %2"_s.arg(painting).arg(worst)));
+        }
     }
 
     // The colour is the palette entry of a 31-bit hash of the untrimmed text (h = 31·h + the
