@@ -114,8 +114,10 @@ UnattendedRun::UnattendedRun(bool runsQueue)
         printOut(line);
         showProgress();
     });
-    if (runsQueue)
+    if (runsQueue) {
         connect(m_state.get(), &AppState::changed, this, &UnattendedRun::showProgress);
+        connect(m_state.get(), &AppState::progressed, this, &UnattendedRun::showProgress);
+    }
     interruptCount = 0;
     terminationRequested = false;
     std::signal(SIGINT, countInterrupt);

@@ -221,6 +221,10 @@ public:
 Q_SIGNALS:
     // The state changed; observers redraw from the fields.
     void changed();
+    // Only `entry`'s statusText or progress changed: a running program's output line or
+    // progress report, up to a thousand a second. A screen that shows neither need not redraw.
+    // The entry is identified, not lent: compare the pointer, keep it for no later turn.
+    void progressed(const tolvane::AppEntry *entry);
     // log() wrote this line (with its timestamp).
     void logged(const QString &line);
 
@@ -229,6 +233,7 @@ private:
     friend class ProgramQueue;
 
     void announce() { Q_EMIT changed(); }
+    void announceProgress(const AppEntry *entry) { Q_EMIT progressed(entry); }
     // Takes the list's lock for the life of the process; false (listHolder and savesRefused
     // set) when another process holds it.
     bool takeListLock();

@@ -148,11 +148,11 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
     LineHandler onLine = [this, target](const QString &line) {
         m_state.log(texts::outputIndent + line);
         target->statusText = statusLine(line);
-        m_state.announce();
+        m_state.announceProgress(target);
     };
     ProgressHandler onProgress = [this, target](double fraction) {
         target->progress = fraction;
-        m_state.announce();
+        m_state.announceProgress(target);
     };
 
     Winget &winget = m_state.winget;

@@ -16,7 +16,8 @@ class AppState;
 
 // The queue that installs or removes a batch of programs one after another. It owns the fields
 // of the current or last run; AppState holds it (AppState::queue), and every change is announced
-// through AppState::changed and logged through AppState::log. UI thread only.
+// through AppState::changed (a running program's output and progress through
+// AppState::progressed) and logged through AppState::log. UI thread only.
 class ProgramQueue
 {
 public:

@@ -131,7 +131,9 @@ HomeShell::HomeShell(AppState &state, int initialPage, QWidget *parent)
     m_pageHolder->setContentsMargins(0, 0, 0, 0);
     row->addLayout(m_pageHolder, 1);
 
-    new StateObserver(state, this, [this] { refresh(); });
+    // The pane shows no program's output or progress (the pages follow them themselves).
+    auto *observer = new StateObserver(state, this, [this] { refresh(); });
+    observer->ignoreProgress();
     refresh();
 }
 

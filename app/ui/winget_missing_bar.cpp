@@ -36,7 +36,7 @@ WingetMissingBar::WingetMissingBar(AppState &state, QWidget *parent)
     QPushButton *open = m_bar->addAction(uitext::openAppInstaller);
     open->setObjectName(u"openAppInstallerButton"_s);
     connect(open, &QPushButton::clicked, this, &WingetMissingBar::openAppInstallerInStore);
-    new StateObserver(state, this, [this] { refresh(); });
+    (new StateObserver(state, this, [this] { refresh(); }))->ignoreProgress();
     refresh();
 }
 
@@ -65,7 +65,7 @@ StartupErrorBar::StartupErrorBar(AppState &state, QWidget *parent)
     QVBoxLayout *layout = barLayout(this);
     layout->addWidget(m_bar);
     layout->addWidget(m_saveBar);
-    new StateObserver(state, this, [this] { refresh(); });
+    (new StateObserver(state, this, [this] { refresh(); }))->ignoreProgress();
     refresh();
 }
 

@@ -75,10 +75,12 @@ private Q_SLOTS:
 
         QStringList successTexts; // every status text the first entry showed
         const auto first = entryWithId(*state, ids[0]);
-        connect(state.get(), &AppState::changed, this, [&] {
+        const auto noteText = [&] {
             if (successTexts.isEmpty() || successTexts.last() != first->statusText)
                 successTexts.append(first->statusText);
-        });
+        };
+        connect(state.get(), &AppState::changed, this, noteText);
+        connect(state.get(), &AppState::progressed, this, noteText);
         const qsizetype logStart = state->logLines.size();
         awaitTask(state->queue.installSelected());
         awaitTask(state->installed.backgroundWorkDone());
@@ -185,10 +187,13 @@ private Q_SLOTS:
         QVERIFY(state->wingetFound);
 
         const auto entry = entryWithId(*state, u"Live.App"_s);
-        QList<double> seen; // the percentage while it installs, each change once
-        connect(state.get(), &AppState::changed, this, [&] {
-            if (entry->status == InstallStatus::installing && entry->progress
-                && (seen.isEmpty() || seen.last() != *entry->progress))
+        QList<double> seen;      // the percentage while it installs, each change once
+        int reportsOfOthers = 0; // progress reports that named another entry
+        connect(state.get(), &AppState::progressed, this, [&](const AppEntry *reported) {
+            if (reported != entry.get())
+                ++reportsOfOthers;
+            else if (entry->status == InstallStatus::installing && entry->progress
+                     && (seen.isEmpty() || seen.last() != *entry->progress))
                 seen.append(*entry->progress);
         });
         const qsizetype logStart = state->logLines.size();
@@ -199,6 +204,7 @@ private Q_SLOTS:
         QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
         QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
         QCOMPARE(seen.last(), 1.0);
+        QCOMPARE(reportsOfOthers, 0);
         const QStringList log = messages(state->logLines.mid(logStart));
         const qsizetype started = log.indexOf(u"מתקין: Live App [Live.App] ממקור winget"_s);
         QVERIFY(started >= 0);

@@ -701,14 +701,25 @@ private Q_SLOTS:
         QVERIFY(openDialog<ConfirmRemoveFromList>(host.window));
     }
 
-    // The status pill appears with a queue status; the row's check box follows `selected`.
+    // The status pill appears with a queue status; the row's check box follows `selected`. A
+    // running program's progress report redraws its row, in the list and in the installed view.
+    void rowFollowsAnnouncements_data()
+    {
+        QTest::addColumn<bool>("installedView");
+        QTest::newRow("the list") << false;
+        QTest::newRow("the installed view") << true;
+    }
     void rowFollowsAnnouncements()
     {
+        QFETCH(bool, installedView);
         test::UiFixture fixture;
         AppState &state = fixture.state;
-        PageHost host(state, std::nullopt);
-        const auto entry = state.apps.first();
-        AppRow *row = host.page->rowFor(entry.get());
+        markInstalled(fixture);
+        PageHost host(state,
+                      installedView ? std::optional(HomeShell::kInstalledKey) : std::nullopt);
+        const auto entry = entryNamed(state, u"Git"_s);
+        AppRow *row = host.page->rowFor(entry);
+        QVERIFY(row);
         QVERIFY(!row->statusLook());
         QVERIFY(!row->isSelectedLook());
         QTest::mouseClick(row->checkBox(), Qt::LeftButton, {}, QPoint(6, 6));
@@ -717,7 +728,7 @@ private Q_SLOTS:
         entry->progress = 0.42;
         Q_EMIT state.changed();
         test::UiFixture::settle();
-        QCOMPARE(host.page->rowFor(entry.get()), row);
+        QCOMPARE(host.page->rowFor(entry), row);
         QVERIFY(row->statusLook());
         QCOMPARE(row->statusLook()->text, u"מתקינה 42%"_s);
         // The painted texts are told to accessibility.
@@ -726,6 +737,11 @@ private Q_SLOTS:
                  qPrintable(row->accessibleDescription()));
         QVERIFY(row->checkBox()->isChecked());
         QVERIFY(row->isSelectedLook());
+
+        entry->progress = 0.57;
+        Q_EMIT state.progressed(entry);
+        test::UiFixture::settle();
+        QCOMPARE(row->statusLook()->text, u"מתקינה 57%"_s);
     }
 
     // ---- Remove from the list.

@@ -301,10 +301,12 @@ private Q_SLOTS:
         const int index = page.cardList()->indexOf(first) + 1;
         AppEntry &running = *state.queue.entries[index];
         running.status = InstallStatus::installing;
+        Q_EMIT state.changed();
+        // Its output and progress come as the queue reports them, one program at a time.
         for (int line = 0; line < 50; ++line) {
             running.statusText = u"line %1"_s.arg(line);
             running.progress = line / 50.0;
-            Q_EMIT state.changed();
+            Q_EMIT state.progressed(&running);
             if (line % 7 == 0)
                 test::UiFixture::settle();
         }

@@ -71,16 +71,16 @@ private Q_SLOTS:
     }
 
     // Outside a queue every turn's announcements give one refresh; while a queue runs (a
-    // streamed install announces on every output line) at most one a frame, or one per the
+    // streamed install announces on every output line) at most one per 33 ms, or one per the
     // interval a screen asked for, and the last one comes after the last announcement.
-    void observerRefreshesAtMostOnceAFrameDuringAQueue_data()
+    void observerRefreshesAtItsPaceDuringAQueue_data()
     {
         QTest::addColumn<int>("interval"); // 0: none asked for
         QTest::addColumn<int>("queueMs");
-        QTest::newRow("a frame") << 0 << 160;
+        QTest::newRow("33 ms") << 0 << 330;
         QTest::newRow("the log page's 100 ms") << 100 << 500;
     }
-    void observerRefreshesAtMostOnceAFrameDuringAQueue()
+    void observerRefreshesAtItsPaceDuringAQueue()
     {
         QFETCH(int, interval);
         QFETCH(int, queueMs);
@@ -111,8 +111,8 @@ private Q_SLOTS:
             Q_EMIT state.changed();
             QTest::qWait(1);
         }
-        QTest::qWait(interval > 0 ? interval + 40 : 40);
-        const int gap = interval > 0 ? interval : 16;
+        const int gap = interval > 0 ? interval : 33;
+        QTest::qWait(gap + 40);
         QVERIFY2(refreshes >= 3 && refreshes <= queueMs / gap + 2,
                  qPrintable(QString::number(refreshes)));
         QCOMPARE(seenIndex, state.queue.index);
@@ -171,6 +171,56 @@ private Q_SLOTS:
             }
             QVERIFY2(worst <= 2, qPrintable(u"painting %1: %2"_s.arg(painting).arg(worst)));
         }
+    }
+
+    // A program's progress report refreshes a screen whole unless the screen says how it shows
+    // one program's progress: then that runs once for each program reported in the turn, and a
+    // whole refresh asked for in the same turn takes their place. A screen that ignores the
+    // reports does nothing on them.
+    void observerFollowsProgressReports_data()
+    {
+        QTest::addColumn<QString>("kind"); // "whole", "rows" or "ignoring"
+        QTest::addColumn<bool>("alsoChanged");
+        QTest::addColumn<int>("wholeRefreshes");
+        QTest::addColumn<QStringList>("rowRefreshes");
+        QTest::newRow("without its own way") << u"whole"_s << false << 1 << QStringList();
+        QTest::newRow("rows: each reported once")
+            << u"rows"_s << false << 0 << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("rows: a change in the turn") << u"rows"_s << true << 1 << QStringList();
+        QTest::newRow("ignoring") << u"ignoring"_s << false << 0 << QStringList();
+        QTest::newRow("ignoring: a change in the turn")
+            << u"ignoring"_s << true << 1 << QStringList();
+    }
+    void observerFollowsProgressReports()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, alsoChanged);
+        QFETCH(int, wholeRefreshes);
+        QFETCH(QStringList, rowRefreshes);
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        AppEntry a;
+        a.id = u"a"_s;
+        AppEntry b;
+        b.id = u"b"_s;
+        QObject screen;
+        int whole = 0;
+        QStringList rows;
+        auto *observer = new StateObserver(state, &screen, [&] { ++whole; });
+        if (kind == u"rows")
+            observer->setProgressRefresh([&](const AppEntry *entry) { rows.append(entry->id); });
+        else if (kind == u"ignoring")
+            observer->ignoreProgress();
+
+        Q_EMIT state.progressed(&a);
+        Q_EMIT state.progressed(&b);
+        Q_EMIT state.progressed(&a);
+        if (alsoChanged)
+            Q_EMIT state.changed();
+        Q_EMIT state.progressed(&b);
+        QCoreApplication::processEvents();
+        QCOMPARE(whole, wholeRefreshes);
+        QCOMPARE(rows, rowRefreshes);
     }
 
     // The colour is the palette entry of a 31-bit hash of the untrimmed text (h = 31·h + the

@@ -48,12 +48,12 @@ public:
     }
 
     // Lets the coalesced refreshes of the screens run: in the next turn, or while a queue runs
-    // up to a frame (16 ms) later.
+    // up to 33 ms later.
     static void settle()
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QTest::qWait(40);
     }
 
     QTemporaryDir m_dir;

@@ -120,7 +120,12 @@ AppsPage::AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget 
     layout->addWidget(m_content, 1);
     layout->addWidget(m_bar);
 
-    new StateObserver(state, this, [this] { refresh(); });
+    auto *observer = new StateObserver(state, this, [this] { refresh(); });
+    // A running program's output and progress show only in its row's status pill.
+    observer->setProgressRefresh([this](const AppEntry *entry) {
+        if (AppRow *row = rowFor(entry))
+            row->refresh();
+    });
     refresh();
 }
 
@@ -326,10 +331,16 @@ QList<std::shared_ptr<AppEntry>> AppsPage::visibleEntries() const
 
 AppRow *AppsPage::rowFor(const AppEntry *entry) const
 {
+    // Compared, never read: a progress report's entry may have left the list since.
     if (!entry)
         return nullptr;
-    if (m_installedView)
-        return m_rowsByKey.value(entry->key());
+    if (m_installedView) {
+        for (AppRow *row : m_rowsByKey) {
+            if (row->entry().get() == entry)
+                return row;
+        }
+        return nullptr;
+    }
     for (QWidget *widget : m_list->liveRows()) {
         auto *row = static_cast<AppRow *>(widget);
         if (row->entry().get() == entry)

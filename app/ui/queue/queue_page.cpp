@@ -82,7 +82,18 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
     page->addWidget(m_overallRow);
     page->addWidget(m_area, 1);
 
-    new StateObserver(state, this, [this] { refresh(); });
+    auto *observer = new StateObserver(state, this, [this] { refresh(); });
+    // A running program's output and progress show only on its card.
+    observer->setProgressRefresh([this](const AppEntry *reported) {
+        const auto &entries = m_state.queue.entries;
+        for (qsizetype index = 0; index < entries.size(); ++index) {
+            if (entries[index].get() != reported)
+                continue;
+            if (auto *card = static_cast<QueueCard *>(m_list->rowAt(int(index))))
+                card->refresh(*entries[index], m_state.queue.mode);
+            return;
+        }
+    });
     refresh();
 }
 
