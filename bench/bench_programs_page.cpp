@@ -6,10 +6,11 @@
 // - scrolling: the list scrolled from top to bottom a page at a time, each step painted; the
 //   slowest frame must stay under 16 ms;
 // - streamedInstall: 1,000 output lines a second for two seconds, each logged, put into the
-//   program's status and progress and announced, as the queue does with a streamed install;
-//   the process's CPU time over the wall time, with the window shown, must stay under 10 % of
-//   one core ("cpu_share_without_page": the same lines without a window; "cpu_share_log_page":
-//   the window on the log page instead, which shows every line; measured, without a bar).
+//   program's status and progress and reported, as the queue does with a streamed install;
+//   the process's CPU time over the wall time, with the window shown (the median of five
+//   runs), must stay under 10 % of one core ("cpu_share_without_page": the same lines without a
+//   window; "cpu_share_log_page": the window on the log page instead, which shows every line;
+//   measured, without a bar).
 #include "paired_ratio.h"
 
 #include "state/app_state.h"
@@ -19,7 +20,9 @@
 #include "ui/tolvane_app.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QList>
 #include <QListView>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -50,6 +53,8 @@ std::unique_ptr<AppState> stateWithPrograms()
 {
     auto state = std::make_unique<AppState>();
     state->setDataFolder(dataDir().path() + u"/"_s + QString::number(qintptr(state.get())));
+    // Made as the program makes it at start: each line is written to the log, not retried.
+    QDir().mkpath(state->dataDir);
     state->categories.append(
         std::make_shared<Category>(Category{u"general"_s, u"כללי"_s, u"folder"_s}));
     state->wingetFound = true;
@@ -176,7 +181,7 @@ double streamedShare(AppState &state, benchmark::State &bench)
                 state.log(u"   "_s + line);
                 entry.statusText = line;
                 entry.progress = double(lines % 1000) / 1000.0;
-                Q_EMIT state.changed();
+                Q_EMIT state.progressed(&entry);
             }
         });
         timer.start(1);
@@ -189,24 +194,36 @@ double streamedShare(AppState &state, benchmark::State &bench)
     return share;
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void streamedInstall(benchmark::State &bench)
 {
     const auto state = stateWithPrograms();
+    // Each figure is the median of the iterations: a share of two seconds swings with what
+    // else the machine runs.
+    QList<double> withoutPage, withPage, logPage;
     for (auto _ : bench) {
-        // The same lines without a window: what logging and announcing cost by themselves.
-        bench.counters["cpu_share_without_page"] = streamedShare(*state, bench);
+        // The same lines without a window: what logging and reporting cost by themselves.
+        withoutPage.append(streamedShare(*state, bench));
         {
-            // The whole window: the shell (pane, badges, tiles) follows every announcement too.
+            // The whole window: the shell's pane with its badges and tiles, and the page.
             HomeShell window(*state, 0);
             showAndPaint(window);
-            bench.counters["cpu_share_of_one_core"] = streamedShare(*state, bench);
+            withPage.append(streamedShare(*state, bench));
         }
         HomeShell window(*state, 3);
         showAndPaint(window);
-        bench.counters["cpu_share_log_page"] = streamedShare(*state, bench);
+        logPage.append(streamedShare(*state, bench));
     }
+    bench.counters["cpu_share_without_page"] = median(withoutPage);
+    bench.counters["cpu_share_of_one_core"] = median(withPage);
+    bench.counters["cpu_share_log_page"] = median(logPage);
 }
-BENCHMARK(streamedInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(streamedInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 
