@@ -14,13 +14,15 @@ struct AppEntry;
 
 // How a screen follows AppState: its refresh runs once after any number of announcements in
 // one turn of the event loop, and never after the screen is gone (the observer is a child of
-// the screen). While a queue runs, a streamed install reports on every output line, up to a
-// thousand times a second: then a screen refreshes at most 30 times a second (every 33 ms),
-// the first announcement after a quiet interval still in the next turn. At 60 times a second
-// the programs page with 2,000 programs took 0.10 of a core at 1,000 lines a second, at 30
-// times 0.065 (most of it the lines' own cost); a status text or a percentage read by a
-// person gains nothing from the faster pace. With `alsoLog`, lines that log()
-// writes without an announcement count as announcements too.
+// the screen). With `alsoLog`, lines that log() writes without an announcement count as
+// announcements too.
+//
+// While a queue runs, a streamed install reports on every output line, up to a thousand times
+// a second: then a screen refreshes at most 30 times a second (every 33 ms), the first
+// announcement after a quiet interval still in the next turn. With the programs page shown, a
+// stream of 1,000 lines a second took 0.10 of a core at 60 refreshes a second and 0.07 at 30,
+// most of it the lines' own cost; a status text or a percentage read by a person gains nothing
+// from the faster pace.
 //
 // A running program's output line or progress report (AppState::progressed) refreshes the
 // whole screen too, unless the screen says how it shows one program's progress
@@ -44,9 +46,9 @@ public:
     // screen whose refresh costs more and need not keep that pace.
     void setIntervalWhileQueueRuns(int ms) { m_queueInterval = ms; }
 
-    // How the screen redraws what it shows of one program's statusText and progress (nothing,
-    // for a screen that shows neither). The entry is only compared: it is the program that was
-    // reported, alive then, and may have left the list since (a whole refresh follows).
+    // How the screen redraws what it shows of one program's statusText and progress. The entry
+    // is only compared: it is the program that was reported, alive then, and may have left the
+    // list since (a whole refresh follows).
     void setProgressRefresh(ProgressRefresh refreshProgress)
     {
         m_refreshProgress = std::move(refreshProgress);
