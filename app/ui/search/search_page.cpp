@@ -152,7 +152,8 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     page->addSpacing(10);
     page->addWidget(m_area, 1);
 
-    new StateObserver(state, this, [this] { refresh(); });
+    // The results show no program's output or progress.
+    (new StateObserver(state, this, [this] { refresh(); }))->ignoreProgress();
     refresh();
 }
 
