@@ -178,8 +178,8 @@ private Q_SLOTS:
         QVERIFY(percent);
         QVERIFY(bar);
         QVERIFY2(lines.size() > 3, qPrintable(QStringList(lines.values()).join(u" | "_s)));
-        // While a queue runs the page redraws at most once a frame: wait for the drawing of its
-        // end.
+        // While a queue runs the page redraws at most 30 times a second: wait for the drawing
+        // of its end.
         QueueCard *done = queue->cards().first();
         QVERIFY(waitFor([&] {
             return done->shownGlyph() == std::optional<Glyph>(0xEC61)
