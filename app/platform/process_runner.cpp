@@ -159,6 +159,9 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     }
 
     process.start(QIODevice::ReadWrite);
+    // On the list that killRunningProcesses ends from the moment the child exists: the end of
+    // the session may come before the event loop has told that the child started.
+    const RunningRegistration registration([&tree] { tree.kill(); });
     co_await ProcessEvent(process, ProcessEvent::Awaited::Start);
     if (process.state() == QProcess::NotRunning) {
         QObject::disconnect(&process, nullptr, nullptr, nullptr);
@@ -168,7 +171,6 @@ QCoro::Task<RunResult> runProcess(CommandLine command, std::chrono::milliseconds
     if (console)
         console->started();
     const qint64 pid = process.processId();
-    const RunningRegistration registration([&tree] { tree.kill(); });
     process.closeWriteChannel();
 
     RunLimit runLimit(

@@ -226,6 +226,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
     }
 
+    // The end of the session comes while a child exists but the event loop has not yet told
+    // that it started (the run waits for that): the child is killed, not left running.
+    void killingEveryRunEndsAChildNotYetReportedStarted()
+    {
+        const CommandLine command{.program = winsim(), .arguments = {u"hang"_s}};
+        QElapsedTimer clock;
+        clock.start();
+        QCoro::Task<RunResult> run = runProcess(command, 60s);
+        QCOMPARE(test::livingChildProcesses(), 1);
+        killRunningProcesses();
+        const RunResult result = awaitTask(std::move(run));
+        QVERIFY2(result.end != RunEnd::Finished, qPrintable(result.error));
+        QVERIFY(clock.elapsed() < 10'000);
+        QCOMPARE(test::livingChildProcesses(), 0);
+    }
+
     void killingEveryRunEndsThemKilled()
     {
         // Killed as soon as the grandchild is there, from the event loop (as Ctrl+C does).
