@@ -59,22 +59,23 @@ bool isWineDesktop(DWORD pid)
                   == 0;
 }
 
-int livingChildren()
+// The program names of this process's children that are still alive.
+QStringList livingChildren()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
+        return {};
+    QStringList names;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
         if (entry.th32ParentProcessID == GetCurrentProcessId()
             && processAlive(qint64(entry.th32ProcessID)) && !isWineDesktop(entry.th32ProcessID))
-            ++count;
+            names.append(QString::fromWCharArray(entry.szExeFile));
     }
     CloseHandle(snapshot);
-    return count;
+    return names;
 }
 
 #else
@@ -90,18 +91,22 @@ QList<QByteArray> statFields(const QString &pid)
     return text.mid(text.lastIndexOf(')') + 2).split(' ');
 }
 
-// Children of this process that are still alive (zombies, already ended, do not count).
-int livingChildren()
+// The program names of this process's children that are still alive (zombies, already ended,
+// do not count).
+QStringList livingChildren()
 {
     const QByteArray self = QByteArray::number(::getpid());
-    int count = 0;
+    QStringList names;
     const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : entries) {
         const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 1 && fields.at(1) == self && fields.at(0) != "Z")
-            ++count;
+        if (fields.size() > 1 && fields.at(1) == self && fields.at(0) != "Z") {
+            QFile comm(u"/proc/"_s + pid + u"/comm"_s);
+            names.append(
+                comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : pid);
+        }
     }
-    return count;
+    return names;
 }
 
 #endif
@@ -115,15 +120,17 @@ void watchForAbandonedProcesses()
 
 int livingChildProcesses()
 {
-    return livingChildren();
+    return int(livingChildren().size());
 }
 
 bool noChildProcessesLeft()
 {
-    const int children = livingChildren();
-    if (children > 0 || abandoned > 0)
-        qWarning("%d child process(es) still running, %d abandoned", children, int(abandoned));
-    return children == 0 && abandoned == 0;
+    const QStringList children = livingChildren();
+    if (!children.isEmpty() || abandoned > 0) {
+        qWarning("%d child process(es) still running (%s), %d abandoned", int(children.size()),
+                 qPrintable(children.join(u", "_s)), int(abandoned));
+    }
+    return children.isEmpty() && abandoned == 0;
 }
 
 bool processAlive(qint64 pid)
