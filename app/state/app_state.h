@@ -70,6 +70,10 @@ public:
     // The last start-up step that failed, as the text logged after "שגיאה בהפעלה: "; none while
     // start-up went well. For the window's error bar.
     std::optional<QString> startupError;
+    // Why the user's list file could not be read in this run (it could not be opened or read, or
+    // it is no list file); none when it was read or there was none yet. The list is then the
+    // catalog's, not the user's.
+    std::optional<QString> listReadError;
     // Why the list file is not written in this run (it could be neither read nor copied aside,
     // a later version wrote it, another process holds the list); none while saves go ahead.
     // Every save is then refused, logged and counted in failedSaves.
@@ -215,8 +219,10 @@ public:
 
     // ---- Search (app_state_search.cpp).
     // Searches every source at once and logs the total. A source that cannot be searched maps
-    // to an empty list and logs its error. Never throws.
-    QCoro::Task<SearchResults> search(QString query, QStringList sources);
+    // to an empty list, logs its error and is added to `failedSources` when given (which must
+    // outlive the search). Never throws.
+    QCoro::Task<SearchResults> search(QString query, QStringList sources,
+                                      QStringList *failedSources = nullptr);
 
 Q_SIGNALS:
     // The state changed; observers redraw from the fields.
