@@ -52,6 +52,12 @@ inline const QString outputIndent = u"   "_s;
 inline const QString runFailed = u"   שגיאה בהפעלת winget: "_s;
 // followed by the entry's final status text
 inline const QString entryResult = u"   תוצאה: "_s;
+// an update attempt that ended with a failure code and left the old version: %1 the version
+inline const QString versionUnchanged = u"   הגרסה המותקנת לא השתנתה (%1) – העדכון לא הותקן"_s;
+// no queue starts while another process holds the list (the log line and the buttons' tip): %1
+// that process
+inline const QString queueHeldElsewhere
+    = u"התקנה והסרה אינן זמינות כאן: הרשימה פתוחה בתהליך אחר (%1)"_s;
 inline const QString stopRequested = u"התבקשה עצירה – התור ייעצר אחרי התוכנה הנוכחית"_s;
 // an install that winget reported done but that the closing rescan did not find: %1 name, %2 id
 inline const QString notOnComputer

@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "state/install_texts.h"
+#include "state/install_verdict.h"
 #include "state/run_outcome.h"
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
@@ -138,6 +139,7 @@ bool ProgramQueue::failUnconfirmedInstalls(const InstalledInfo &scan)
 QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
 {
     const bool removal = removing();
+    const InstalledBefore before{entry->installed, entry->installedVersion};
     entry->status = InstallStatus::installing;
     entry->statusText = removal ? texts::statusRemoving : texts::statusInstalling;
     m_state.announce();
@@ -181,14 +183,20 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
     if (!succeeded) {
         // The exit code is not the last word: ask winget what is on the machine now. A removal
         // counts as confirmed only when winget really answered that the package is absent; an
-        // install check that cannot answer says "not installed", which is the safe side.
+        // install check that cannot answer says "not installed", which is the safe side, and an
+        // update attempt counts only when the listed version changed (installTookPlace).
         entry->statusText = removal ? texts::statusVerifyingRemoval : texts::statusVerifyingInstall;
         m_state.announce();
         bool confirmed = false;
-        if (removal)
+        if (removal) {
             confirmed = co_await winget.presence(entry->id) == Presence::Absent;
-        else
-            confirmed = co_await winget.isInstalled(entry->id);
+        } else {
+            const Listing now = co_await winget.listing(entry->id);
+            confirmed = installTookPlace(before, now);
+            if (now.presence == Presence::Installed && before.installed.value_or(false)
+                && now.version && now.version == before.version)
+                m_state.log(texts::versionUnchanged.arg(*now.version));
+        }
         if (confirmed) {
             entry->status = InstallStatus::done;
             entry->statusText = removal ? texts::statusVerifiedRemoved + QString::number(code)
