@@ -72,6 +72,10 @@ QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMo
 {
     if (running || !m_state.wingetFound || chosen.isEmpty())
         co_return;
+    if (const std::optional<QString> refusal = startRefusal()) {
+        m_state.log(*refusal);
+        co_return;
+    }
     mode = chosenMode;
     entries = chosen;
     running = true;
@@ -89,6 +93,12 @@ QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMo
     }
     m_state.log(texts::queueStarted.arg(kindText(removing())).arg(chosen.size()));
     m_state.announce();
+    // From here on a process that is killed leaves a record that says the run was cut short,
+    // with every program that had finished by then, whose ticks are saved with it.
+    const auto keepProgress = [&] {
+        m_state.recordRun(chosen, removing(), versionsBefore, started, true);
+    };
+    keepProgress();
 
     // `chosen` keeps every entry alive, also one removed from the list meanwhile.
     for (const auto &entry : std::as_const(chosen)) {

@@ -37,10 +37,16 @@ public:
     bool running = false;
     bool stopRequested = false;
 
-    // Installs or removes the entries one after another, then saves, rescans, checks the
-    // installs against the rescan and logs the summary. Does nothing while a queue runs, without
-    // winget or for no entries. Never throws.
+    // Installs or removes the entries one after another, saving the list and the run's record
+    // after each, then rescans, checks the installs against the rescan (not checked when it
+    // cannot answer), saves, logs the summary and records the run. Does nothing while a queue
+    // runs, without winget or for no entries; logs startRefusal and does nothing when that
+    // says so. Never throws.
     QCoro::Task<> run(QList<std::shared_ptr<AppEntry>> entries, QueueMode mode);
+    // Why no queue may start in this process, as the log and the buttons say it; none while one
+    // may. Another process holds the list: it runs this data folder's queues, and a second
+    // queue beside it would race it for the installer and could not keep its results.
+    std::optional<QString> startRefusal() const;
     // run with the ticked entries, in list order, installing.
     QCoro::Task<> installSelected();
     // The queue stops after the current program; the running one is not interrupted.
