@@ -257,11 +257,18 @@ private:
     void noteSaveFailure(const QString &error);
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
-    // After a queue run: keeps its record in runRecordFile and writes its report beside the
+    // Keeps the record of a queue run in runRecordFile as it stands: `inProgress` while the run
+    // goes on (after each program), else, after the run, with its report written beside the
     // log. `versionsBefore` are the entries' versions when the run started.
     void recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
-                   const QList<std::optional<QString>> &versionsBefore, const QDateTime &started);
-    QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
+                   const QList<std::optional<QString>> &versionsBefore, const QDateTime &started,
+                   bool inProgress);
+    // At start-up, with the list's lock held (so no queue of another process runs): logs that
+    // the last run was cut short when its record is still in progress. The record stays as it
+    // is, for its report.
+    void noteInterruptedRun();
+    QCoro::Task<> searchSource(QString query, QString source, SearchResults *results,
+                               QStringList *failedSources);
 
     // "[yyyy-MM-dd HH:mm:ss] " for the current second.
     const QString &logStamp();

@@ -52,12 +52,14 @@ QString ProgramQueue::summary() const
         return std::count_if(entries.cbegin(), entries.cend(),
                              [status](const auto &entry) { return entry->status == status; });
     };
-    const int restarts = restartCount();
-    const QString line = (restarts > 0 ? texts::queueEndedWithRestart : texts::queueEnded)
-                             .arg(kindText(removing()))
-                             .arg(count(InstallStatus::done))
-                             .arg(count(InstallStatus::failed));
-    return restarts > 0 ? line.arg(restarts) : line;
+    QString line = texts::queueEnded.arg(kindText(removing()))
+                       .arg(count(InstallStatus::done))
+                       .arg(count(InstallStatus::failed));
+    if (const auto unchecked = count(InstallStatus::unchecked); unchecked > 0)
+        line += texts::queueEndedUnchecked.arg(unchecked);
+    if (const int restarts = restartCount(); restarts > 0)
+        line += texts::queueEndedRestart.arg(restarts);
+    return texts::queueEndedFrame.arg(line);
 }
 
 int ProgramQueue::restartCount() const
@@ -66,6 +68,13 @@ int ProgramQueue::restartCount() const
         return entry->status != InstallStatus::skipped && entry->exitCode
                && isRestartCode(*entry->exitCode);
     }));
+}
+
+std::optional<QString> ProgramQueue::startRefusal() const
+{
+    if (!m_state.listHolder)
+        return std::nullopt;
+    return texts::queueHeldElsewhere.arg(*m_state.listHolder);
 }
 
 QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMode chosenMode)
@@ -111,22 +120,28 @@ QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMo
         co_await runEntry(entry);
         ++index;
         m_state.announce();
+        co_await m_state.save();
+        keepProgress();
     }
 
     running = false;
     m_state.announce();
-    co_await m_state.save();
-    // The rescan is the check of every install that reported success; one that cannot answer
-    // leaves the results as they are (not checked is the safe side, never a new failure).
+    // The rescan is the check of every install that reported success; when it cannot answer,
+    // those installs are not checked (never a new failure, never a success either).
     const std::optional<InstalledInfo> scan = co_await m_state.installed.refresh();
-    if (scan && !removing() && failUnconfirmedInstalls(*scan)) {
-        m_state.announce();
-        co_await m_state.save();
+    if (!removing()) {
+        if (!scan) {
+            if (markUnchecked())
+                m_state.announce();
+        } else if (failUnconfirmedInstalls(*scan)) {
+            m_state.announce();
+            co_await m_state.save();
+        }
     }
     m_state.log(summary());
     if (const int restarts = restartCount(); restarts > 0)
         m_state.log(texts::restartNeeded.arg(kindText(removing())).arg(restarts));
-    m_state.recordRun(chosen, removing(), versionsBefore, started);
+    m_state.recordRun(chosen, removing(), versionsBefore, started, false);
 }
 
 bool ProgramQueue::failUnconfirmedInstalls(const InstalledInfo &scan)
@@ -141,6 +156,22 @@ bool ProgramQueue::failUnconfirmedInstalls(const InstalledInfo &scan)
         entry->installedVersion.reset();
         entry->selected = true; // for the next run, as every failed program
         m_state.log(texts::notOnComputer.arg(entry->name, entry->id));
+        changed = true;
+    }
+    return changed;
+}
+
+bool ProgramQueue::markUnchecked()
+{
+    bool changed = false;
+    for (const auto &entry : std::as_const(entries)) {
+        // An install confirmed by its own list check after a failure code was checked.
+        if (entry->status != InstallStatus::done || !entry->exitCode
+            || !isSuccessCode(*entry->exitCode, false))
+            continue;
+        entry->status = InstallStatus::unchecked;
+        entry->statusText = texts::statusNotChecked;
+        m_state.log(texts::notChecked.arg(entry->name, entry->id));
         changed = true;
     }
     return changed;

@@ -51,8 +51,8 @@ public:
     QCoro::Task<> installSelected();
     // The queue stops after the current program; the running one is not interrupted.
     void requestStop();
-    // The summary line of the current or last run ("=== סיום …"), with the number of programs
-    // that need a restart when there are any.
+    // The summary line of the current or last run ("=== סיום …"), with the numbers of installs
+    // not checked and of programs that need a restart when there are any.
     QString summary() const;
     // The programs of the current or last run whose exit code asks for a restart.
     int restartCount() const;
@@ -64,6 +64,9 @@ private:
     // (winget reported success, nothing is on the computer): logged, ticked again. True when an
     // entry changed.
     bool failUnconfirmedInstalls(const InstalledInfo &scan);
+    // The closing rescan could not answer: every install that ended done on winget's word alone
+    // becomes unchecked, logged; it stays installed and unticked. True when an entry changed.
+    bool markUnchecked();
 
     AppState &m_state;
 };

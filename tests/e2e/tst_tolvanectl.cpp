@@ -707,6 +707,76 @@ private Q_SLOTS:
     }
 #endif
 
+#ifdef Q_OS_LINUX
+    // Killed outright in the middle of a queue: what had finished by then is in the list file
+    // (no longer ticked) and in the run's record, which says it was cut short; the next start
+    // says so, and the report of that record says it too.
+    void aRunKilledMidQueueKeepsWhatFinished()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"First.App"_s, .name = u"First App"_s},
+            {.id = u"Slow.App"_s, .name = u"Slow App"_s, .install = {{u"hang"_s, true}}},
+        }));
+        prepare(machine, u"streamedRunLimit=60000"_s);
+        writeListFile(dataDir(machine),
+                      {{u"First.App"_s, u"First App"_s}, {u"Slow.App"_s, u"Slow App"_s}});
+        const QString recordFile = dataDir(machine) + u"/last-run.json"_s;
+        const auto firstFinished = [&] {
+            QFile file(recordFile);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonArray rows
+                = QJsonDocument::fromJson(file.readAll()).object().value(u"programs").toArray();
+            return rows.at(0).toObject().value(u"outcome").toString() == u"unchecked"_s;
+        };
+        bool sent = false;
+        qint64 ctl = 0;
+        QTimer poll;
+        poll.start(20ms);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (sent || ctl == 0 || !firstFinished())
+                return;
+            sent = true;
+            ::kill(pid_t(ctl), SIGKILL);
+        });
+        const CtlRun run = runCtl({u"install"_s}, [&](const QString &, qint64 pid) { ctl = pid; });
+        poll.stop();
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, -1);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+
+        const QJsonArray saved = listedApps(dataDir(machine));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
+        QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
+        QFile file(recordFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(record.value(u"inProgress"_s).toBool(), true);
+        const QJsonArray rows = record.value(u"programs"_s).toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject().value(u"result"_s).toString(), u"הותקנה בהצלחה"_s);
+        QCOMPARE(rows[1].toObject().value(u"outcome"_s).toString(), u"unfinished"_s);
+
+        // The next start notes it; the record stays for its report.
+        const CtlRun next = runCtl({u"list"_s});
+        QCOMPARE(next.exitCode, 0);
+        const QStringList noted = withoutStamps(next.err).filter(u"נקטע לפני סיומו"_s);
+        QCOMPARE(noted.size(), 1);
+        QVERIFY2(noted.first().startsWith(u"התור הקודם, שהחל ב-"_s), qPrintable(noted.first()));
+        QVERIFY(messages(logFileLines(dataDir(machine))).contains(noted.first()));
+        QTemporaryDir out;
+        const QString html = out.filePath(u"report.html"_s);
+        QCOMPARE(runCtl({u"report"_s, u"--html"_s, html}).exitCode, 0);
+        QFile report(html);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(report.readAll());
+        QVERIFY(page.contains(u"התור נקטע לפני סיומו"_s));
+        QVERIFY(page.contains(u"הותקנה, לא נבדקה"_s));
+        QVERIFY(page.contains(u"לא הותקנה (התור נקטע): "_s));
+    }
+#endif
+
     // One process at a time per list: a second one names the holder and exits 2, touching
     // nothing.
     void aHeldListIsRefused()
