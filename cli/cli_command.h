@@ -32,6 +32,10 @@ void printList(const AppState &state);
 
 // Says which process holds the list (AppState::listHolder); such a run ends with exit code 2.
 void printListHeld(const AppState &state);
+// True, after saying why, when the user's list file could not be read in this run
+// (AppState::listReadError): the list in memory is then the catalog's, so a command that works
+// on the user's list does nothing and ends with exit code 1.
+bool listUnread(const AppState &state);
 // `code`, or 1 after saying so when a save of the list failed or was refused in this run: a
 // command whose changes did not reach the list file did not succeed.
 int withFailedSaves(const AppState &state, int code);

@@ -14,6 +14,10 @@ QCoro::Task<int> runInstallCommand(QStringList arguments)
     UnattendedRun run(true);
     if (!co_await run.start())
         co_return 2;
+    if (listUnread(run.state())) {
+        co_await run.finish();
+        co_return 1;
+    }
     QList<std::shared_ptr<AppEntry>> entries;
     if (arguments.isEmpty()) {
         for (const auto &entry : std::as_const(run.state().apps)) {

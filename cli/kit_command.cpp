@@ -22,13 +22,15 @@ int badUsage(const QString &usage, const QString &problem = {})
 }
 
 // Starts up as the window does, the activity log on standard error (as in `tolvanectl list`);
-// false after saying so when start-up failed.
+// false after saying so when start-up failed or the user's list could not be read.
 QCoro::Task<bool> startUp(AppState &state)
 {
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
     co_await state.init();
     co_await state.installed.backgroundWorkDone();
+    if (listUnread(state))
+        co_return false;
     if (state.startupError) {
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return false;
@@ -137,7 +139,8 @@ QCoro::Task<int> runImport(QStringList arguments)
     for (const KitSkip &skip : report.skipped)
         printOut(
             QStringList{u"skipped"_s, skip.id, skip.source, reasonWord(skip.reason)}.join(u'\t'));
-    co_return 0;
+    // What was added is only in memory when the list could not be saved.
+    co_return withFailedSaves(state, 0);
 }
 
 } // namespace

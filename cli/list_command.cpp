@@ -25,6 +25,8 @@ QCoro::Task<int> runListCommand(QStringList arguments)
     }
     // The launch resolution that the first scan started runs PowerShell; let it end.
     co_await state.installed.backgroundWorkDone();
+    if (listUnread(state))
+        co_return 1;
     if (state.startupError) {
         printErr(u"tolvanectl: start-up failed: "_s + *state.startupError);
         co_return 1;

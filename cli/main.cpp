@@ -95,6 +95,15 @@ void printListHeld(const AppState &state)
              + u"; try again when it has ended"_s);
 }
 
+bool listUnread(const AppState &state)
+{
+    if (!state.listReadError)
+        return false;
+    printErr(u"tolvanectl: the list file "_s + state.listFile + u" could not be read ("_s
+             + *state.listReadError + u"); nothing was done"_s);
+    return true;
+}
+
 int withFailedSaves(const AppState &state, int code)
 {
     if (state.failedSaves == 0 || code != 0)

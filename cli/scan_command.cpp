@@ -19,6 +19,8 @@ QCoro::Task<int> runScanCommand(QStringList arguments)
     co_await run.finish();
     if (!found)
         co_return 2;
+    if (listUnread(run.state()))
+        co_return 1;
     printList(run.state());
     if (run.state().installed.scanError) {
         printErr(u"tolvanectl: the scan failed: "_s + *run.state().installed.scanError);

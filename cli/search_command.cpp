@@ -1,6 +1,8 @@
 // tolvanectl search QUERY [--source all|msstore|winget]: the search of the window's search page
 // (AppState.search on an AppState started as the window starts it, the sources searched side by
-// side, its log lines on standard error), printed as JSON (source name → results).
+// side, its log lines on standard error), printed as JSON (source name → results). A source that
+// could not be searched shows no results; when none could, nothing is printed and the exit code
+// is 1.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -35,8 +37,14 @@ QCoro::Task<int> runSearchCommand(QStringList arguments)
         co_await run.finish();
         co_return 2;
     }
-    const SearchResults found = co_await run.state().search(query, sources);
+    QStringList failed;
+    const SearchResults found = co_await run.state().search(query, sources, &failed);
     co_await run.finish();
+    // No source answered: empty results would read as "nothing found".
+    if (failed.size() == sources.size()) {
+        printErr(u"tolvanectl: no source could be searched: "_s + failed.join(u", "_s));
+        co_return 1;
+    }
 
     QJsonObject result;
     for (const QString &source : sources) {

@@ -45,7 +45,8 @@ public:
     // The list's programs with these ids (any case), in the order of the ids, each once;
     // `unknown` gets the ids that are not in the list.
     QList<std::shared_ptr<AppEntry>> entriesWithIds(const QStringList &ids, QStringList *unknown);
-    // 0 when every program of the last queue ended done, else 1; then the summary is printed.
+    // 0 when every program of the last queue ended done, else 1 (failed, skipped or not
+    // checked); then the summary is printed.
     int reportQueue();
     // The command's exit code `code`, or 1 when a save of the list failed (see
     // withFailedSaves).

@@ -16,6 +16,10 @@ QCoro::Task<int> runUninstallCommand(QStringList arguments)
     UnattendedRun run(true);
     if (!co_await run.start())
         co_return 2;
+    if (listUnread(run.state())) {
+        co_await run.finish();
+        co_return 1;
+    }
     QStringList unknown;
     QList<std::shared_ptr<AppEntry>> entries = run.entriesWithIds(arguments, &unknown);
     if (!unknown.isEmpty()) {

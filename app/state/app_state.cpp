@@ -98,6 +98,8 @@ QCoro::Task<> AppState::init()
     } catch (const std::exception &error) {
         reportStartupFailure(QString::fromUtf8(error.what()));
     }
+    if (!dataDir.isEmpty() && !listHolder)
+        noteInterruptedRun();
     announce();
 
     try {

@@ -70,6 +70,10 @@ public:
     // The last start-up step that failed, as the text logged after "שגיאה בהפעלה: "; none while
     // start-up went well. For the window's error bar.
     std::optional<QString> startupError;
+    // Why the user's list file could not be read in this run (it could not be opened or read, or
+    // it is no list file); none when it was read or there was none yet. The list is then the
+    // catalog's, not the user's.
+    std::optional<QString> listReadError;
     // Why the list file is not written in this run (it could be neither read nor copied aside,
     // a later version wrote it, another process holds the list); none while saves go ahead.
     // Every save is then refused, logged and counted in failedSaves.
@@ -215,8 +219,10 @@ public:
 
     // ---- Search (app_state_search.cpp).
     // Searches every source at once and logs the total. A source that cannot be searched maps
-    // to an empty list and logs its error. Never throws.
-    QCoro::Task<SearchResults> search(QString query, QStringList sources);
+    // to an empty list, logs its error and is added to `failedSources` when given (which must
+    // outlive the search). Never throws.
+    QCoro::Task<SearchResults> search(QString query, QStringList sources,
+                                      QStringList *failedSources = nullptr);
 
 Q_SIGNALS:
     // The state changed; observers redraw from the fields.
@@ -251,11 +257,18 @@ private:
     void noteSaveFailure(const QString &error);
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
-    // After a queue run: keeps its record in runRecordFile and writes its report beside the
+    // Keeps the record of a queue run in runRecordFile as it stands: `inProgress` while the run
+    // goes on (after each program), else, after the run, with its report written beside the
     // log. `versionsBefore` are the entries' versions when the run started.
     void recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
-                   const QList<std::optional<QString>> &versionsBefore, const QDateTime &started);
-    QCoro::Task<> searchSource(QString query, QString source, SearchResults *results);
+                   const QList<std::optional<QString>> &versionsBefore, const QDateTime &started,
+                   bool inProgress);
+    // At start-up, with the list's lock held (so no queue of another process runs): logs that
+    // the last run was cut short when its record is still in progress. The record stays as it
+    // is, for its report.
+    void noteInterruptedRun();
+    QCoro::Task<> searchSource(QString query, QString source, SearchResults *results,
+                               QStringList *failedSources);
 
     // "[yyyy-MM-dd HH:mm:ss] " for the current second.
     const QString &logStamp();

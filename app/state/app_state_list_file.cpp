@@ -23,6 +23,7 @@ QCoro::Task<> AppState::load()
     QByteArray bytes;      // the file as read
     bool fileRead = false; // the file exists and its bytes are in `bytes`
     const bool fileExists = QFile::exists(listFile);
+    listReadError.reset();
     if (fileExists) {
         QString error;
         QFile file(listFile);
@@ -43,6 +44,7 @@ QCoro::Task<> AppState::load()
                 error = read.error;
         }
         if (!error.isEmpty()) {
+            listReadError = error;
             log(texts::readFailed + error);
         } else {
             for (const QString &problem : std::as_const(data->problems))

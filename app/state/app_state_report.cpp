@@ -73,7 +73,7 @@ QStringList AppState::writeHandoverReport(const RunRecord &record, const QString
 
 void AppState::recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool removing,
                          const QList<std::optional<QString>> &versionsBefore,
-                         const QDateTime &started)
+                         const QDateTime &started, bool inProgress)
 {
     RunRecord record{.mode = removing ? u"uninstall"_s : u"install"_s,
                      .started = started,
@@ -81,15 +81,26 @@ void AppState::recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool r
                      .computer = computerName(),
                      .user = userName(),
                      .tolvaneVersion = QStringLiteral(TOLVANE_VERSION),
-                     .wingetVersion = winget.version().value_or(QString())};
+                     .wingetVersion = winget.version().value_or(QString()),
+                     .inProgress = inProgress};
     for (qsizetype i = 0; i < entries.size(); ++i)
-        record.rows.append(RunRecord::rowOf(*entries[i], removing, versionsBefore.value(i)));
+        record.rows.append(
+            RunRecord::rowOf(*entries[i], removing, versionsBefore.value(i), !inProgress));
     if (dataDir.isEmpty())
         return;
     if (const std::optional<QString> error = writeFile(runRecordFile(), record.toJsonText()))
         log(texts::reportFailed + runRecordFile() + u": "_s + *error);
-    writeHandoverReport(record, handoverReportPath(record, u"html"_s),
-                        handoverReportPath(record, u"pdf"_s));
+    if (!inProgress)
+        writeHandoverReport(record, handoverReportPath(record, u"html"_s),
+                            handoverReportPath(record, u"pdf"_s));
+}
+
+void AppState::noteInterruptedRun()
+{
+    QString error;
+    const std::optional<RunRecord> record = loadLastRun(&error);
+    if (record && record->inProgress)
+        log(texts::runInterrupted.arg(record->started.toString(u"yyyy-MM-dd HH:mm"_s)));
 }
 
 } // namespace tolvane

@@ -55,6 +55,10 @@ QString outcomeText(RunOutcome outcome)
         return texts::reportOutcomeVerified;
     case RunOutcome::failed:
         return texts::reportOutcomeFailed;
+    case RunOutcome::unchecked:
+        return texts::reportOutcomeUnchecked;
+    case RunOutcome::unfinished:
+        return texts::reportOutcomeUnfinished;
     case RunOutcome::skipped:
         break;
     }
@@ -69,6 +73,9 @@ QString outcomeClass(RunOutcome outcome)
         return u"ok"_s;
     case RunOutcome::failed:
         return u"bad"_s;
+    case RunOutcome::unchecked:
+        return u"unchecked"_s;
+    case RunOutcome::unfinished:
     case RunOutcome::skipped:
         break;
     }
@@ -119,9 +126,17 @@ QString leftToDo(const RunRecord &record)
                              .arg(isolatedAuto(row.name), withLatinRunsIsolated(row.resultText)));
     }
     for (const RunRecordRow &row : record.rows) {
+        if (row.outcome == RunOutcome::unchecked)
+            items.append(texts::reportCheckInstall.arg(isolatedAuto(row.name)));
+    }
+    for (const RunRecordRow &row : record.rows) {
         if (row.outcome == RunOutcome::skipped)
             items.append((removing ? texts::reportSkippedRemoval : texts::reportSkippedInstall)
                              .arg(isolatedAuto(row.name)));
+        else if (row.outcome == RunOutcome::unfinished)
+            items.append(
+                (removing ? texts::reportUnfinishedRemoval : texts::reportUnfinishedInstall)
+                    .arg(isolatedAuto(row.name)));
     }
     if (const int restarts = record.restartCount(); restarts > 0)
         items.append(texts::reportRestartTodo.arg(restarts));
@@ -158,6 +173,8 @@ table.programs { font-size: 9pt; }
 td.ok { color: #0f6b2f; }
 td.bad { color: #a4262c; }
 td.skip { color: #6b5200; }
+td.unchecked { color: #9d5d00; }
+p.interrupted { color: #a4262c; }
 @media print { body { margin: 0; } }
 </style>
 </head>
@@ -175,11 +192,17 @@ td.skip { color: #6b5200; }
     html += factRow(texts::reportTolvaneVersion, isolatedLtr(record.tolvaneVersion), layout);
     html += factRow(texts::reportWingetVersion, isolatedLtr(record.wingetVersion), layout);
     html += u"</table>\n"_s;
+    if (record.inProgress)
+        html += u"<p class=\"interrupted\"><b>"_s + texts::reportInterrupted + u"</b></p>\n"_s;
 
     QString counts = texts::reportCounts
                          .arg(record.count(RunOutcome::done) + record.count(RunOutcome::verified))
                          .arg(record.count(RunOutcome::failed))
                          .arg(record.count(RunOutcome::skipped));
+    if (const int unchecked = record.count(RunOutcome::unchecked); unchecked > 0)
+        counts += u", "_s + texts::reportUncheckedCount.arg(unchecked);
+    if (const int unfinished = record.count(RunOutcome::unfinished); unfinished > 0)
+        counts += u", "_s + texts::reportUnfinishedCount.arg(unfinished);
     if (const int restarts = record.restartCount(); restarts > 0)
         counts += u", "_s + texts::reportRestartCount.arg(restarts);
     html += u"<p>"_s + counts + u"</p>\n"_s;

@@ -10,6 +10,7 @@ enum class InstallStatus {
     done,       // finished successfully
     failed,     // finished without success
     skipped,    // not run because the user stopped the queue
+    unchecked,  // installed as winget reported, but the closing check could not answer
 };
 
 } // namespace tolvane

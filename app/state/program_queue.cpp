@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 #include "state/install_texts.h"
+#include "state/install_verdict.h"
 #include "state/run_outcome.h"
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
@@ -51,12 +52,14 @@ QString ProgramQueue::summary() const
         return std::count_if(entries.cbegin(), entries.cend(),
                              [status](const auto &entry) { return entry->status == status; });
     };
-    const int restarts = restartCount();
-    const QString line = (restarts > 0 ? texts::queueEndedWithRestart : texts::queueEnded)
-                             .arg(kindText(removing()))
-                             .arg(count(InstallStatus::done))
-                             .arg(count(InstallStatus::failed));
-    return restarts > 0 ? line.arg(restarts) : line;
+    QString line = texts::queueEnded.arg(kindText(removing()))
+                       .arg(count(InstallStatus::done))
+                       .arg(count(InstallStatus::failed));
+    if (const auto unchecked = count(InstallStatus::unchecked); unchecked > 0)
+        line += texts::queueEndedUnchecked.arg(unchecked);
+    if (const int restarts = restartCount(); restarts > 0)
+        line += texts::queueEndedRestart.arg(restarts);
+    return texts::queueEndedFrame.arg(line);
 }
 
 int ProgramQueue::restartCount() const
@@ -67,10 +70,21 @@ int ProgramQueue::restartCount() const
     }));
 }
 
+std::optional<QString> ProgramQueue::startRefusal() const
+{
+    if (!m_state.listHolder)
+        return std::nullopt;
+    return texts::queueHeldElsewhere.arg(*m_state.listHolder);
+}
+
 QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMode chosenMode)
 {
     if (running || !m_state.wingetFound || chosen.isEmpty())
         co_return;
+    if (const std::optional<QString> refusal = startRefusal()) {
+        m_state.log(*refusal);
+        co_return;
+    }
     mode = chosenMode;
     entries = chosen;
     running = true;
@@ -88,6 +102,12 @@ QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMo
     }
     m_state.log(texts::queueStarted.arg(kindText(removing())).arg(chosen.size()));
     m_state.announce();
+    // From here on a process that is killed leaves a record that says the run was cut short,
+    // with every program that had finished by then, whose ticks are saved with it.
+    const auto keepProgress = [&] {
+        m_state.recordRun(chosen, removing(), versionsBefore, started, true);
+    };
+    keepProgress();
 
     // `chosen` keeps every entry alive, also one removed from the list meanwhile.
     for (const auto &entry : std::as_const(chosen)) {
@@ -100,22 +120,28 @@ QCoro::Task<> ProgramQueue::run(QList<std::shared_ptr<AppEntry>> chosen, QueueMo
         co_await runEntry(entry);
         ++index;
         m_state.announce();
+        co_await m_state.save();
+        keepProgress();
     }
 
     running = false;
     m_state.announce();
-    co_await m_state.save();
-    // The rescan is the check of every install that reported success; one that cannot answer
-    // leaves the results as they are (not checked is the safe side, never a new failure).
+    // The rescan is the check of every install that reported success; when it cannot answer,
+    // those installs are not checked (never a new failure, never a success either).
     const std::optional<InstalledInfo> scan = co_await m_state.installed.refresh();
-    if (scan && !removing() && failUnconfirmedInstalls(*scan)) {
-        m_state.announce();
-        co_await m_state.save();
+    if (!removing()) {
+        if (!scan) {
+            if (markUnchecked())
+                m_state.announce();
+        } else if (failUnconfirmedInstalls(*scan)) {
+            m_state.announce();
+            co_await m_state.save();
+        }
     }
     m_state.log(summary());
     if (const int restarts = restartCount(); restarts > 0)
         m_state.log(texts::restartNeeded.arg(kindText(removing())).arg(restarts));
-    m_state.recordRun(chosen, removing(), versionsBefore, started);
+    m_state.recordRun(chosen, removing(), versionsBefore, started, false);
 }
 
 bool ProgramQueue::failUnconfirmedInstalls(const InstalledInfo &scan)
@@ -135,9 +161,26 @@ bool ProgramQueue::failUnconfirmedInstalls(const InstalledInfo &scan)
     return changed;
 }
 
+bool ProgramQueue::markUnchecked()
+{
+    bool changed = false;
+    for (const auto &entry : std::as_const(entries)) {
+        // An install confirmed by its own list check after a failure code was checked.
+        if (entry->status != InstallStatus::done || !entry->exitCode
+            || !isSuccessCode(*entry->exitCode, false))
+            continue;
+        entry->status = InstallStatus::unchecked;
+        entry->statusText = texts::statusNotChecked;
+        m_state.log(texts::notChecked.arg(entry->name, entry->id));
+        changed = true;
+    }
+    return changed;
+}
+
 QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
 {
     const bool removal = removing();
+    const InstalledBefore before{entry->installed, entry->installedVersion};
     entry->status = InstallStatus::installing;
     entry->statusText = removal ? texts::statusRemoving : texts::statusInstalling;
     m_state.announce();
@@ -181,14 +224,20 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
     if (!succeeded) {
         // The exit code is not the last word: ask winget what is on the machine now. A removal
         // counts as confirmed only when winget really answered that the package is absent; an
-        // install check that cannot answer says "not installed", which is the safe side.
+        // install check that cannot answer says "not installed", which is the safe side, and an
+        // update attempt counts only when the listed version changed (installTookPlace).
         entry->statusText = removal ? texts::statusVerifyingRemoval : texts::statusVerifyingInstall;
         m_state.announce();
         bool confirmed = false;
-        if (removal)
+        if (removal) {
             confirmed = co_await winget.presence(entry->id) == Presence::Absent;
-        else
-            confirmed = co_await winget.isInstalled(entry->id);
+        } else {
+            const Listing now = co_await winget.listing(entry->id);
+            confirmed = installTookPlace(before, now);
+            if (now.presence == Presence::Installed && before.installed.value_or(false)
+                && now.version && now.version == before.version)
+                m_state.log(texts::versionUnchanged.arg(*now.version));
+        }
         if (confirmed) {
             entry->status = InstallStatus::done;
             entry->statusText = removal ? texts::statusVerifiedRemoved + QString::number(code)

@@ -37,16 +37,22 @@ public:
     bool running = false;
     bool stopRequested = false;
 
-    // Installs or removes the entries one after another, then saves, rescans, checks the
-    // installs against the rescan and logs the summary. Does nothing while a queue runs, without
-    // winget or for no entries. Never throws.
+    // Installs or removes the entries one after another, saving the list and the run's record
+    // after each, then rescans, checks the installs against the rescan (not checked when it
+    // cannot answer), saves, logs the summary and records the run. Does nothing while a queue
+    // runs, without winget or for no entries; logs startRefusal and does nothing when that
+    // says so. Never throws.
     QCoro::Task<> run(QList<std::shared_ptr<AppEntry>> entries, QueueMode mode);
+    // Why no queue may start in this process, as the log and the buttons say it; none while one
+    // may. Another process holds the list: it runs this data folder's queues, and a second
+    // queue beside it would race it for the installer and could not keep its results.
+    std::optional<QString> startRefusal() const;
     // run with the ticked entries, in list order, installing.
     QCoro::Task<> installSelected();
     // The queue stops after the current program; the running one is not interrupted.
     void requestStop();
-    // The summary line of the current or last run ("=== סיום …"), with the number of programs
-    // that need a restart when there are any.
+    // The summary line of the current or last run ("=== סיום …"), with the numbers of installs
+    // not checked and of programs that need a restart when there are any.
     QString summary() const;
     // The programs of the current or last run whose exit code asks for a restart.
     int restartCount() const;
@@ -58,6 +64,9 @@ private:
     // (winget reported success, nothing is on the computer): logged, ticked again. True when an
     // entry changed.
     bool failUnconfirmedInstalls(const InstalledInfo &scan);
+    // The closing rescan could not answer: every install that ended done on winget's word alone
+    // becomes unchecked, logged; it stays installed and unticked. True when an entry changed.
+    bool markUnchecked();
 
     AppState &m_state;
 };

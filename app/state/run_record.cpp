@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kRecordVersion = 1;
 
-const QString kOutcomeNames[] = {u"done"_s, u"verified"_s, u"failed"_s, u"skipped"_s};
+const QString kOutcomeNames[]
+    = {u"done"_s, u"verified"_s, u"failed"_s, u"skipped"_s, u"unchecked"_s, u"unfinished"_s};
 
 QString outcomeName(RunOutcome outcome)
 {
@@ -61,7 +62,7 @@ int RunRecord::restartCount() const
 }
 
 RunRecordRow RunRecord::rowOf(const AppEntry &entry, bool removing,
-                              std::optional<QString> versionBefore)
+                              std::optional<QString> versionBefore, bool runEnded)
 {
     RunRecordRow row{.name = entry.name,
                      .id = entry.id,
@@ -72,15 +73,25 @@ RunRecordRow RunRecord::rowOf(const AppEntry &entry, bool removing,
                      .resultText = entry.statusText};
     switch (entry.status) {
     case InstallStatus::done:
-        row.outcome = entry.exitCode && !isSuccessCode(*entry.exitCode, removing)
-                          ? RunOutcome::verified
-                          : RunOutcome::done;
+        if (entry.exitCode && !isSuccessCode(*entry.exitCode, removing))
+            row.outcome = RunOutcome::verified;
+        else
+            row.outcome = runEnded || removing ? RunOutcome::done : RunOutcome::unchecked;
         break;
     case InstallStatus::failed:
         row.outcome = RunOutcome::failed;
         break;
-    default:
+    case InstallStatus::unchecked:
+        row.outcome = RunOutcome::unchecked;
+        break;
+    case InstallStatus::skipped:
         row.outcome = RunOutcome::skipped;
+        row.exitCode.reset();
+        break;
+    case InstallStatus::none:
+    case InstallStatus::waiting:
+    case InstallStatus::installing:
+        row.outcome = RunOutcome::unfinished;
         row.exitCode.reset();
         break;
     }
@@ -100,6 +111,7 @@ QByteArray RunRecord::toJsonText() const
     out.member("user", user);
     out.member("tolvaneVersion", tolvaneVersion);
     out.member("wingetVersion", wingetVersion);
+    out.member("inProgress", inProgress);
     out.key("programs");
     out.beginArray();
     for (const RunRecordRow &row : rows) {
@@ -143,6 +155,7 @@ std::optional<RunRecord> RunRecord::fromJsonText(const QByteArray &text, QString
     record.user = data.value(u"user").toString();
     record.tolvaneVersion = data.value(u"tolvaneVersion").toString();
     record.wingetVersion = data.value(u"wingetVersion").toString();
+    record.inProgress = data.value(u"inProgress").toBool(); // absent in the records of before
     const QJsonArray programs = data.value(u"programs").toArray();
     for (const QJsonValue &value : programs) {
         const QJsonObject program = value.toObject();

@@ -17,7 +17,9 @@ enum class RunOutcome {
     done,     // the run's code was a success code
     verified, // the code was a failure, but winget's list confirmed the result
     failed,
-    skipped, // not run: a stop was asked for before its turn
+    skipped,    // not run: a stop was asked for before its turn
+    unchecked,  // installed on winget's word: the closing check could not answer, or has not run
+    unfinished, // not finished: the run was cut short before its turn or while it ran
 };
 
 // One program of a queue run, as the hand-over report shows it.
@@ -45,15 +47,19 @@ struct RunRecord
     QString user;
     QString tolvaneVersion;
     QString wingetVersion;
+    // Written while the run goes on, after each program: a record still so when no run goes
+    // on is of a run that was cut short (the process killed, the computer off).
+    bool inProgress = false;
     QList<RunRecordRow> rows;
 
     int count(RunOutcome outcome) const;
     int restartCount() const;
 
-    // The row of an entry that a queue run has just ended: its status, exit code and texts;
-    // `versionBefore` is what the scan before the run gave.
+    // The row of an entry of a queue run: its status, exit code and texts; `versionBefore` is
+    // what the scan before the run gave. Until the run has ended (`runEnded`), an install that
+    // ended done on winget's word alone is not checked: the closing rescan checks it.
     static RunRecordRow rowOf(const AppEntry &entry, bool removing,
-                              std::optional<QString> versionBefore);
+                              std::optional<QString> versionBefore, bool runEnded = true);
 
     // The record's JSON text, in the list file's layout ("runRecord" 1 first).
     QByteArray toJsonText() const;

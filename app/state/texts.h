@@ -39,7 +39,8 @@ inline const QString notSetAside = u"קובץ הרשימה לא נקרא ולא 
 // why saves are refused: %1 the file's version, %2 the list file
 inline const QString newerVersion = u"קובץ הרשימה נכתב בגרסה חדשה יותר (%1), ולכן לא יוחלף: %2"_s;
 // why saves are refused: %1 the process that holds the list, %2 the list file
-inline const QString listHeld = u"הרשימה פתוחה בתהליך אחר (%1), ולכן לא תישמר: %2"_s;
+inline const QString listHeld
+    = u"הרשימה פתוחה בתהליך אחר (%1), ולכן לא תישמר ולא יותקנו או יוסרו בה תוכנות: %2"_s;
 // the window was closed while a queue ran
 inline const QString closedMidQueue
     = u"החלון נסגר בזמן שהתור רץ – התוכנה הנוכחית נעצרה, והתור לא ימשיך"_s;

@@ -39,6 +39,8 @@ std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, QueueMode 
     }
     case InstallStatus::skipped:
         return QueueStatusLook{uitext::statusSkipped, grey, 0xECE4};
+    case InstallStatus::unchecked:
+        return QueueStatusLook{uitext::statusUnchecked, QColor::fromRgba(0xFF9D5D00), 0xE9CE};
     }
     return std::nullopt;
 }

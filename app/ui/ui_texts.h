@@ -46,6 +46,7 @@ inline const QString statusDone = u"הושלמה"_s;
 inline const QString statusRemoved = u"הוסרה"_s;
 inline const QString statusFailed = u"נכשלה ("_s;
 inline const QString statusSkipped = u"דולגה"_s;
+inline const QString statusUnchecked = u"לא נבדקה"_s;
 
 // Log page
 inline const QString logTitle = u"יומן"_s;

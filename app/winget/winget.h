@@ -20,6 +20,14 @@ namespace tolvane {
 // time limit, output that is no table), which is no evidence either way.
 enum class Presence { Installed, Absent, Unknown };
 
+// What `winget list --id ID -e` says of one package id: its presence and, when Installed, the
+// version its row shows (none when the cell is empty).
+struct Listing
+{
+    Presence presence = Presence::Unknown;
+    std::optional<QString> version;
+};
+
 // The bridge to the package manager: finds it once, then runs it. One object per process,
 // owned by AppState. Runs that need a located winget treat a missing path as a programming
 // error (std::logic_error).
@@ -50,6 +58,8 @@ public:
     // The same question with the failures kept apart: Absent only when winget really answered
     // that the package is not there (0x8A150014, or a table without the id).
     QCoro::Task<Presence> presence(QString id);
+    // presence with the version listed, for telling an update that did not happen.
+    QCoro::Task<Listing> listing(QString id);
 
     // The name winget lists for exactly this id (any case), or none: not listed, no table, or
     // no answer. Never throws.

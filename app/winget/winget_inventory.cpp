@@ -221,6 +221,11 @@ QCoro::Task<InstalledInfo> Winget::installed()
 
 QCoro::Task<Presence> Winget::presence(QString id)
 {
+    co_return (co_await listing(std::move(id))).presence;
+}
+
+QCoro::Task<Listing> Winget::listing(QString id)
+{
     const QStringList arguments = {u"list"_s,
                                    u"--id"_s,
                                    id,
@@ -230,20 +235,24 @@ QCoro::Task<Presence> Winget::presence(QString id)
     // At the limit the child is killed, not left running.
     const RunResult result = co_await run(arguments, m_timings.installedCheckLimit);
     if (!result.finished())
-        co_return Presence::Unknown;
+        co_return Listing{};
     if (quint32(result.exitCode) == kNoApplicationsFound)
-        co_return Presence::Absent;
+        co_return Listing{.presence = Presence::Absent};
     if (result.exitCode != 0)
-        co_return Presence::Unknown;
+        co_return Listing{};
     const Table table = parseTable(result.stdOut);
     if (table.isEmpty())
-        co_return Presence::Unknown;
+        co_return Listing{};
     const QString wanted = id.toLower();
     for (const QStringList &row : table) {
-        if (row.size() >= 2 && row.at(1).toLower() == wanted)
-            co_return Presence::Installed;
+        if (row.size() < 2 || row.at(1).toLower() != wanted)
+            continue;
+        Listing found{.presence = Presence::Installed};
+        if (row.size() >= 3 && !row.at(2).isEmpty())
+            found.version = row.at(2);
+        co_return found;
     }
-    co_return Presence::Absent;
+    co_return Listing{.presence = Presence::Absent};
 }
 
 QCoro::Task<std::optional<QString>> Winget::installedName(QString id)

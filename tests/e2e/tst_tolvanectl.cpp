@@ -463,6 +463,56 @@ private Q_SLOTS:
         QVERIFY(messages(logFileLines(dataDir(machine))).contains(u"winget לא נמצא במחשב"_s));
     }
 
+    // A list file that cannot be read leaves the catalog in memory, not the user's list: a
+    // command that works on the list says so and ends with exit code 1, doing nothing (no
+    // "nothing to install" over a list that was never read). The file is kept aside.
+    void aListThatCannotBeReadFailsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("install") << QStringList{u"install"_s};
+        QTest::newRow("install --missing") << QStringList{u"install"_s, u"--missing"_s};
+        QTest::newRow("install by id") << QStringList{u"install"_s, u"Git.Git"_s};
+        QTest::newRow("uninstall") << QStringList{u"uninstall"_s, u"Git.Git"_s};
+        QTest::newRow("list") << QStringList{u"list"_s};
+        QTest::newRow("scan") << QStringList{u"scan"_s};
+        QTest::newRow("kit export") << QStringList{u"kit"_s, u"export"_s, u"KIT"_s};
+    }
+    void aListThatCannotBeReadFailsTheCommand()
+    {
+        QFETCH(QStringList, arguments);
+        SimMachine machine(machineWith({
+            {.id = u"Git.Git"_s, .name = u"Git"_s, .installedVersion = u"2.47.1"_s},
+        }));
+        prepare(machine);
+        const QByteArray damaged
+            = "{\"version\": 2, \"catalogVersion\": 1, \"apps\": [{\"id\": \"Mi";
+        QDir().mkpath(dataDir(machine));
+        QFile file(dataDir(machine) + u"/apps.json"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+        const QString kit = machine.folder() + u"/kit.json"_s;
+        arguments.replaceInStrings(u"KIT"_s, kit);
+
+        const CtlRun run = runCtl(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.join(u'\n').contains(u"could not be read"_s),
+                 qPrintable(run.err.join(u'\n')));
+        QVERIFY(run.out.isEmpty() || !run.out.join(u'\n').contains(u"nothing to install"_s));
+        QVERIFY(!QFile::exists(kit));
+        const QList<QStringList> calls = callsOf(machine, u"winget"_s);
+        QVERIFY(std::none_of(calls.cbegin(), calls.cend(), [](const QStringList &call) {
+            return call.first() == u"install"_s || call.first() == u"uninstall"_s;
+        }));
+        const QStringList aside
+            = QDir(dataDir(machine)).entryList({u"apps.json.broken-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile copy(dataDir(machine) + u'/' + aside.first());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+
     // One removal batch down every branch of the smart uninstaller, and one that no branch
     // removes.
     void uninstallBatchThroughEveryStrategy()
@@ -657,6 +707,76 @@ private Q_SLOTS:
     }
 #endif
 
+#ifdef Q_OS_LINUX
+    // Killed outright in the middle of a queue: what had finished by then is in the list file
+    // (no longer ticked) and in the run's record, which says it was cut short; the next start
+    // says so, and the report of that record says it too.
+    void aRunKilledMidQueueKeepsWhatFinished()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"First.App"_s, .name = u"First App"_s},
+            {.id = u"Slow.App"_s, .name = u"Slow App"_s, .install = {{u"hang"_s, true}}},
+        }));
+        prepare(machine, u"streamedRunLimit=60000"_s);
+        writeListFile(dataDir(machine),
+                      {{u"First.App"_s, u"First App"_s}, {u"Slow.App"_s, u"Slow App"_s}});
+        const QString recordFile = dataDir(machine) + u"/last-run.json"_s;
+        const auto firstFinished = [&] {
+            QFile file(recordFile);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QJsonArray rows
+                = QJsonDocument::fromJson(file.readAll()).object().value(u"programs").toArray();
+            return rows.at(0).toObject().value(u"outcome").toString() == u"unchecked"_s;
+        };
+        bool sent = false;
+        qint64 ctl = 0;
+        QTimer poll;
+        poll.start(20ms);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (sent || ctl == 0 || !firstFinished())
+                return;
+            sent = true;
+            ::kill(pid_t(ctl), SIGKILL);
+        });
+        const CtlRun run = runCtl({u"install"_s}, [&](const QString &, qint64 pid) { ctl = pid; });
+        poll.stop();
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, -1);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+
+        const QJsonArray saved = listedApps(dataDir(machine));
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].toObject().value(u"selected").toBool(), false);
+        QCOMPARE(saved[1].toObject().value(u"selected").toBool(), true);
+        QFile file(recordFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(record.value(u"inProgress"_s).toBool(), true);
+        const QJsonArray rows = record.value(u"programs"_s).toArray();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].toObject().value(u"result"_s).toString(), u"הותקנה בהצלחה"_s);
+        QCOMPARE(rows[1].toObject().value(u"outcome"_s).toString(), u"unfinished"_s);
+
+        // The next start notes it; the record stays for its report.
+        const CtlRun next = runCtl({u"list"_s});
+        QCOMPARE(next.exitCode, 0);
+        const QStringList noted = withoutStamps(next.err).filter(u"נקטע לפני סיומו"_s);
+        QCOMPARE(noted.size(), 1);
+        QVERIFY2(noted.first().startsWith(u"התור הקודם, שהחל ב-"_s), qPrintable(noted.first()));
+        QVERIFY(messages(logFileLines(dataDir(machine))).contains(noted.first()));
+        QTemporaryDir out;
+        const QString html = out.filePath(u"report.html"_s);
+        QCOMPARE(runCtl({u"report"_s, u"--html"_s, html}).exitCode, 0);
+        QFile report(html);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(report.readAll());
+        QVERIFY(page.contains(u"התור נקטע לפני סיומו"_s));
+        QVERIFY(page.contains(u"הותקנה, לא נבדקה"_s));
+        QVERIFY(page.contains(u"לא הותקנה (התור נקטע): "_s));
+    }
+#endif
+
     // One process at a time per list: a second one names the holder and exits 2, touching
     // nothing.
     void aHeldListIsRefused()
@@ -825,6 +945,68 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QVERIFY(!run.err.isEmpty());
     }
+
+    // No source answered (winget crashed, or ran past the search limit): no empty results
+    // that read as "nothing found", but exit code 1 and the reason.
+    void searchWithoutAnySourceAnsweringFails_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("both sources crash") << QStringList{u"search"_s, u"vlc"_s} << u"crash"_s;
+        QTest::newRow("the one source runs past its limit")
+            << QStringList{u"search"_s, u"vlc"_s, u"--source"_s, u"winget"_s} << u"hang"_s;
+    }
+    void searchWithoutAnySourceAnsweringFails()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, failure);
+        QJsonObject data = machineWith(
+            {{.id = u"VideoLAN.VLC"_s, .name = u"VLC media player"_s, .available = u"3.0.21"_s}});
+        data.insert(u"winget"_s, QJsonObject{{u"version"_s, u"1.9.25200"_s},
+                                             {u"fails"_s, QJsonObject{{u"search"_s, failure}}}});
+        SimMachine machine(data);
+        prepare(machine, shortTimingsText() + u",searchLimit=2000"_s);
+        const CtlRun run = runCtl(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.join(u'\n').contains(u"no source could be searched"_s),
+                 qPrintable(run.err.join(u'\n')));
+        QVERIFY(withoutStamps(run.err).join(u'\n').contains(u"שגיאת חיפוש ב-winget: "_s));
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+
+#ifndef Q_OS_WIN
+    // A kit whose additions could not be saved did not reach the list: exit code 1.
+    void kitImportWhoseSaveFailedFails()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Mine.App"_s, u"Mine App"_s}});
+        QJsonArray packages;
+        for (int i = 0; i < 120; ++i) {
+            const QString id = u"Vendor.Program%1"_s.arg(i);
+            packages.append(QJsonObject{{u"PackageIdentifier"_s, id}});
+        }
+        QJsonObject source;
+        source.insert(u"SourceDetails"_s, QJsonObject{{u"Name"_s, u"winget"_s}});
+        source.insert(u"Packages"_s, packages);
+        QJsonObject kitFile;
+        kitFile.insert(u"Sources"_s, QJsonArray{source});
+        const QString kit = machine.folder() + u"/kit.json"_s;
+        QFile out(kit);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(kitFile).toJson());
+        out.close();
+
+        // The list with 120 more programs is far beyond 8 kB; the list before is well below.
+        const CtlRun run = runCtl({u"kit"_s, u"import"_s, kit}, {}, 60s, 8192);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.join(u'\n').contains(u"could not be saved"_s),
+                 qPrintable(run.err.join(u'\n')));
+        QCOMPARE(listedApps(dataDir(machine)).size(), 1); // as start-up wrote it, no more
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+#endif
 
     // A kit carried from one machine to the next: one category exported, imported on a fresh
     // list with its category, then installed with --missing where some are on the machine

@@ -100,6 +100,8 @@ private Q_SLOTS:
                                 << int(RunOutcome::failed) << false;
         QTest::newRow("skipped keeps no old code") << int(InstallStatus::skipped) << qint64(3010)
                                                    << false << int(RunOutcome::skipped) << false;
+        QTest::newRow("not checked") << int(InstallStatus::unchecked) << qint64(0) << false
+                                     << int(RunOutcome::unchecked) << false;
     }
     void rowsTakeTheVerifiedOutcome()
     {
@@ -115,6 +117,78 @@ private Q_SLOTS:
         QCOMPARE(row.exitCode.has_value(), outcome != int(RunOutcome::skipped));
         QCOMPARE(row.versionBefore, u"1.0"_s);
         QCOMPARE(row.resultText, u"text"_s);
+    }
+
+    // The record written while the run goes on: what has not ended is unfinished, and an
+    // install done on winget's word is not checked until the closing rescan has run.
+    void rowsOfARunInProgress_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<std::optional<qint64>>("code");
+        QTest::addColumn<bool>("removing");
+        QTest::addColumn<int>("outcome");
+        const std::optional<qint64> none;
+        QTest::newRow("install done") << int(InstallStatus::done) << std::optional<qint64>(0)
+                                      << false << int(RunOutcome::unchecked);
+        QTest::newRow("install verified after a failure code")
+            << int(InstallStatus::done) << std::optional<qint64>(-1978335226) << false
+            << int(RunOutcome::verified);
+        QTest::newRow("removal done, checked by the uninstaller")
+            << int(InstallStatus::done) << std::optional<qint64>(0) << true
+            << int(RunOutcome::done);
+        QTest::newRow("failed") << int(InstallStatus::failed) << std::optional<qint64>(1603)
+                                << false << int(RunOutcome::failed);
+        QTest::newRow("running") << int(InstallStatus::installing) << none << false
+                                 << int(RunOutcome::unfinished);
+        QTest::newRow("waiting") << int(InstallStatus::waiting) << none << true
+                                 << int(RunOutcome::unfinished);
+        QTest::newRow("skipped") << int(InstallStatus::skipped) << none << false
+                                 << int(RunOutcome::skipped);
+    }
+    void rowsOfARunInProgress()
+    {
+        QFETCH(int, status);
+        QFETCH(std::optional<qint64>, code);
+        QFETCH(bool, removing);
+        QFETCH(int, outcome);
+        const AppEntry entry = ended(u"A.B"_s, InstallStatus(status), code, u"text"_s);
+        QCOMPARE(int(RunRecord::rowOf(entry, removing, std::nullopt, false).outcome), outcome);
+    }
+
+    // Installs that the closing check could not confirm, and a run cut short: said as such in
+    // the counts, the rows and what is left to do; the record keeps both, and a record of
+    // before (no "inProgress", none of the new outcomes) still reads, as a finished run.
+    void notCheckedAndInterruptedRuns()
+    {
+        RunRecord record = everyOutcome();
+        record.inProgress = true;
+        record.rows[0].outcome = RunOutcome::unchecked;
+        record.rows[3].outcome = RunOutcome::unfinished;
+        QString error;
+        const std::optional<RunRecord> back = RunRecord::fromJsonText(record.toJsonText(), &error);
+        QVERIFY2(back, qPrintable(error));
+        QVERIFY(back->inProgress);
+        QCOMPARE(back->rows[0].outcome, RunOutcome::unchecked);
+        QCOMPARE(back->rows[3].outcome, RunOutcome::unfinished);
+
+        const QString html = handoverReportHtml(*back);
+        QVERIFY(html.contains(u"התור נקטע לפני סיומו"_s));
+        QVERIFY(html.contains(u"2 הצליחו, 1 נכשלו, 0 דולגו, 1 לא נבדקו, 1 לא הסתיימו, "
+                              "1 דורשות הפעלה מחדש"_s));
+        QVERIFY(html.contains(u"<b>הותקנה, לא נבדקה</b>"_s));
+        QVERIFY(html.contains(u"<b>לא הסתיימה</b>"_s));
+        const QString todo = html.mid(html.indexOf(u"מה נותר לעשות"_s));
+        QVERIFY(todo.contains(u"לבדוק שהותקנה: <bdi>\u20687-Zip 24.09 (x64)\u2069</bdi>"_s));
+        QVERIFY(todo.contains(u"לא הותקנה (התור נקטע): <bdi>\u2068וואטסאפ\u2069</bdi>"_s));
+        QVERIFY(!handoverReportHtml(everyOutcome()).contains(u"התור נקטע"_s));
+
+        const QByteArray older = R"({"runRecord": 1, "mode": "install", "programs": [
+            {"name": "Git", "id": "Git.Git", "source": "winget", "outcome": "done",
+             "exitCode": "0", "result": "הותקנה בהצלחה", "restartRequired": false}]})";
+        const std::optional<RunRecord> old = RunRecord::fromJsonText(older, &error);
+        QVERIFY2(old, qPrintable(error));
+        QVERIFY(!old->inProgress);
+        QCOMPARE(old->rows.value(0).outcome, RunOutcome::done);
     }
 
     // Kept between runs: read back, the record is the same, codes beyond an int included.

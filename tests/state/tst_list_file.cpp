@@ -106,6 +106,7 @@ private Q_SLOTS:
         QVERIFY(std::none_of(f.state.apps.begin(), f.state.apps.end(),
                              [](const auto &e) { return e->selected; }));
         QVERIFY(f.logHas(u"קטלוג כלים: נוספו 160 תוכנות, 19 קטגוריות"_s));
+        QVERIFY(!f.state.listReadError); // no list yet is no list that could not be read
         QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
         QVERIFY(filesIn(f.dir.path(), u"*.broken-*"_s).isEmpty());
         QCOMPARE(readFile(f.state.listFile), listFileText(f.state.categories, f.state.apps));
@@ -127,6 +128,7 @@ private Q_SLOTS:
         writeFile(f.state.listFile, bytes);
         awaitTask(f.state.load());
         QCOMPARE(f.logCount(kReadFailed), 1);
+        QVERIFY(f.state.listReadError); // the list in memory is the catalog's, not the user's
         const QStringList broken = filesIn(f.dir.path(), u"apps.json.broken-*"_s);
         QCOMPARE(broken.size(), 1);
         QVERIFY(
@@ -170,6 +172,7 @@ private Q_SLOTS:
                 full.emplace(1000000);
             awaitTask(f.state.load());
             QCOMPARE(f.state.apps.size(), 160); // the catalog, in memory
+            QVERIFY(f.state.listReadError);
             QVERIFY(f.state.savesRefused);
             QVERIFY(f.state.startupError);
             f.state.apps.first()->selected = true;
@@ -298,6 +301,7 @@ private Q_SLOTS:
         QCOMPARE(categoryIds(f.state), QStringList({u"a"_s, u"general"_s}));
         QCOMPARE(f.state.apps.size(), 2);
         QCOMPARE(f.state.apps[1]->category, u"general"_s);
+        QVERIFY(!f.state.listReadError);
         QVERIFY(filesIn(f.dir.path(), u"apps.backup-*"_s).isEmpty());
         QVERIFY(filesIn(f.dir.path(), u"*.broken-*"_s).isEmpty());
         QVERIFY(f.state.logLines.isEmpty());

@@ -2,6 +2,7 @@
 #include "install_fixture.h"
 
 #include "state/app_state.h"
+#include "state/install_verdict.h"
 #include "winget/exit_texts.h"
 
 #include <QDeadlineTimer>
@@ -433,72 +434,228 @@ private Q_SLOTS:
     }
 
     // An install that exits 0 and leaves nothing on the computer: the closing rescan catches it
-    // (failed, ticked again, counted and recorded so); a rescan that cannot answer leaves it
-    // unchecked, as done.
+    // (failed, ticked again, counted and recorded so). A rescan that cannot answer — winget no
+    // longer starts, a run ends with an error code, crashes or runs past its limit — confirms
+    // nothing: the installs on winget's word alone are not checked, in their status, the log,
+    // the summary and the record, while one verified by its own list check stays done.
     void reportedSuccessCheckedByTheRescan_data()
     {
-        QTest::addColumn<bool>("rescanAnswers");
-        QTest::newRow("rescan answers") << true;
-        QTest::newRow("rescan fails") << false;
+        QTest::addColumn<QString>("rescan");
+        QTest::newRow("rescan answers") << u"answers"_s;
+        QTest::newRow("winget cannot be started") << u"gone"_s;
+        QTest::newRow("export ends with an error code") << u"code"_s;
+        QTest::newRow("list crashes") << u"crash"_s;
+        QTest::newRow("list runs past the limit") << u"hang"_s;
     }
     void reportedSuccessCheckedByTheRescan()
     {
-        QFETCH(bool, rescanAnswers);
+        QFETCH(QString, rescan);
         SimMachine machine(machineWith({
             {.id = u"Honest.App"_s, .name = u"Honest App"_s},
             {.id = u"Hollow.App"_s,
              .name = u"Hollow App"_s,
              .install = {{u"installerExitCode"_s, 0}, {u"installs"_s, false}}},
+            {.id = u"Generic.App"_s,
+             .name = u"Generic App"_s,
+             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
         }));
+        PrivateBin bin(machine, kAllTools);
         const QString dataDir = useAppData(machine);
-        writeListFile(dataDir,
-                      {{u"Honest.App"_s, u"Honest App"_s}, {u"Hollow.App"_s, u"Hollow App"_s}});
-        auto state = startedState();
-        if (!rescanAnswers) {
-            QJsonObject data = machine.state();
-            QJsonObject winget = data.value(u"winget"_s).toObject();
-            winget.insert(u"fails"_s, QJsonObject{{u"export"_s, 1}});
-            data.insert(u"winget"_s, winget);
-            machine.setState(data);
-        }
+        writeListFile(dataDir, {{u"Honest.App"_s, u"Honest App"_s},
+                                {u"Hollow.App"_s, u"Hollow App"_s},
+                                {u"Generic.App"_s, u"Generic App"_s}});
+        Timings timings = shortTimings();
+        timings.installedScanLimit = 10s; // the hang ends there; the start-up scan is quick
+        auto state = startedState(timings);
+        QVERIFY(state->wingetFound);
         const auto honest = entryWithId(*state, u"Honest.App"_s);
         const auto hollow = entryWithId(*state, u"Hollow.App"_s);
+        const auto generic = entryWithId(*state, u"Generic.App"_s);
+        // Once the last install has its result, the rescan is the next run of winget.
+        connect(state.get(), &AppState::logged, this, [&](const QString &line) {
+            if (generic->status != InstallStatus::done
+                || !message(line).startsWith(u"   תוצאה: "_s))
+                return;
+            if (rescan == u"gone") {
+                bin.remove(u"winget"_s);
+            } else if (rescan != u"answers") {
+                QJsonObject data = machine.state();
+                QJsonObject winget = data.value(u"winget"_s).toObject();
+                winget.insert(u"fails"_s, rescan == u"code" ? QJsonObject{{u"export"_s, 1}}
+                                                            : QJsonObject{{u"list"_s, rescan}});
+                data.insert(u"winget"_s, winget);
+                machine.setState(data);
+            }
+        });
         awaitTask(state->queue.installSelected());
         awaitTask(state->installed.backgroundWorkDone());
 
         QCOMPARE(hollow->exitCode, std::optional<qint64>(0));
-        QCOMPARE(honest->status, InstallStatus::done);
-        QVERIFY(!honest->selected);
+        QCOMPARE(generic->status, InstallStatus::done); // its own list check confirmed it
         const QString notOnComputer = u"winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s;
         const QStringList log = messages(state->logLines);
         QString error;
         const std::optional<RunRecord> record = state->loadLastRun(&error);
         QVERIFY2(record, qPrintable(error));
-        if (rescanAnswers) {
+        QVERIFY(!record->inProgress);
+        QCOMPARE(record->rows[2].outcome, RunOutcome::verified);
+        if (rescan == u"answers") {
+            QCOMPARE(honest->status, InstallStatus::done);
+            QVERIFY(!honest->selected);
             QCOMPARE(hollow->status, InstallStatus::failed);
             QCOMPARE(hollow->statusText, notOnComputer);
             QVERIFY(hollow->selected);
             QCOMPARE(hollow->installed, std::optional<bool>(false));
-            QCOMPARE(state->queue.summary(), u"=== סיום התקנה: 1 הצליחו, 1 נכשלו ==="_s);
+            QCOMPARE(state->queue.summary(), u"=== סיום התקנה: 2 הצליחו, 1 נכשלו ==="_s);
             // The failure is logged after the rescan, and the summary after the failure.
             const qsizetype failure
                 = log.indexOf(u"נכשלה: Hollow App [Hollow.App] – "_s + notOnComputer);
-            QVERIFY(failure > log.indexOf(u"סריקת תוכנות מותקנות: 1 חבילות מזוהות"_s));
+            QVERIFY(failure > log.indexOf(u"סריקת תוכנות מותקנות: 2 חבילות מזוהות"_s));
             QVERIFY(log.indexOf(state->queue.summary()) > failure);
             QCOMPARE(listedApps(dataDir)[1].toObject().value(u"selected").toBool(), true);
+            QCOMPARE(record->rows[0].outcome, RunOutcome::done);
             QCOMPARE(record->rows[1].outcome, RunOutcome::failed);
             QCOMPARE(record->rows[1].resultText, notOnComputer);
-        } else {
-            QCOMPARE(hollow->status, InstallStatus::done);
-            QCOMPARE(hollow->statusText, u"הותקנה בהצלחה"_s);
-            QVERIFY(!hollow->selected);
-            QVERIFY(state->installed.scanError);
-            QVERIFY(log.contains(u"=== סיום התקנה: 2 הצליחו, 0 נכשלו ==="_s));
-            QVERIFY(!std::any_of(log.cbegin(), log.cend(), [&](const QString &line) {
-                return line.contains(notOnComputer);
-            }));
-            QCOMPARE(record->rows[1].outcome, RunOutcome::done);
+            return;
         }
+        const QString notChecked = u"הותקנה לפי winget, לא נבדקה – הסריקה בסוף התור לא ענתה"_s;
+        QVERIFY(state->installed.scanError);
+        for (const auto &entry : {honest, hollow}) {
+            QCOMPARE(entry->status, InstallStatus::unchecked);
+            QCOMPARE(entry->statusText, notChecked);
+            QVERIFY(!entry->selected);
+            QVERIFY(log.contains(
+                u"לא נבדקה: %1 [%2] – הסריקה בסוף התור לא ענתה"_s.arg(entry->name, entry->id)));
+        }
+        const QString summary = u"=== סיום התקנה: 1 הצליחו, 0 נכשלו, 2 לא נבדקו ==="_s;
+        QCOMPARE(state->queue.summary(), summary);
+        QVERIFY(log.indexOf(summary) > log.indexOf(u"לא נבדקה: Hollow App [Hollow.App] – "
+                                                   "הסריקה בסוף התור לא ענתה"_s));
+        QVERIFY(!std::any_of(log.cbegin(), log.cend(),
+                             [&](const QString &line) { return line.contains(notOnComputer); }));
+        QCOMPARE(record->rows[0].outcome, RunOutcome::unchecked);
+        QCOMPARE(record->rows[1].outcome, RunOutcome::unchecked);
+        QCOMPARE(record->rows[1].resultText, notChecked);
+    }
+
+    // After a failure code, the list check decides whether the install took place: for a
+    // program that was there before (an update attempt) only a changed version counts.
+    void installAfterAFailureCode_data()
+    {
+        QTest::addColumn<std::optional<bool>>("installedBefore");
+        QTest::addColumn<std::optional<QString>>("versionBefore");
+        QTest::addColumn<int>("presence");
+        QTest::addColumn<std::optional<QString>>("versionNow");
+        QTest::addColumn<bool>("tookPlace");
+        const std::optional<QString> none;
+        const std::optional<QString> v1 = u"1.0"_s;
+        const std::optional<QString> v2 = u"2.0"_s;
+        const int installed = int(Presence::Installed);
+        QTest::newRow("new program, listed")
+            << std::optional<bool>(false) << none << installed << v2 << true;
+        QTest::newRow("new program, not listed")
+            << std::optional<bool>(false) << none << int(Presence::Absent) << none << false;
+        QTest::newRow("new program, check without an answer")
+            << std::optional<bool>(false) << none << int(Presence::Unknown) << none << false;
+        QTest::newRow("update, version changed")
+            << std::optional<bool>(true) << v1 << installed << v2 << true;
+        QTest::newRow("update, old version still there")
+            << std::optional<bool>(true) << v1 << installed << v1 << false;
+        QTest::newRow("update, old version unknown")
+            << std::optional<bool>(true) << none << installed << v2 << false;
+        QTest::newRow("update, version now unknown")
+            << std::optional<bool>(true) << v1 << installed << none << false;
+        QTest::newRow("update, gone after the attempt")
+            << std::optional<bool>(true) << v1 << int(Presence::Absent) << none << false;
+        QTest::newRow("state before not known, listed")
+            << std::optional<bool>() << none << installed << v2 << true;
+    }
+    void installAfterAFailureCode()
+    {
+        QFETCH(std::optional<bool>, installedBefore);
+        QFETCH(std::optional<QString>, versionBefore);
+        QFETCH(int, presence);
+        QFETCH(std::optional<QString>, versionNow);
+        QFETCH(bool, tookPlace);
+        QCOMPARE(
+            installTookPlace({installedBefore, versionBefore}, {Presence(presence), versionNow}),
+            tookPlace);
+    }
+
+    // Updates that end with a failure code: the one that left the old version is failed (with
+    // the failure's text, still ticked), the one whose version changed is done.
+    void failedUpdateKeepsTheOldVersion()
+    {
+        SimMachine machine(machineWith({
+            {.id = u"Stuck.App"_s,
+             .name = u"Stuck App"_s,
+             .installedVersion = u"1.0"_s,
+             .available = u"2.0"_s,
+             .install = {{u"installerExitCode"_s, 1603}}},
+            {.id = u"Moved.App"_s,
+             .name = u"Moved App"_s,
+             .installedVersion = u"1.0"_s,
+             .available = u"2.0"_s,
+             .install = {{u"installerExitCode"_s, 1603}, {u"installs"_s, true}}},
+        }));
+        writeListFile(useAppData(machine),
+                      {{u"Stuck.App"_s, u"Stuck App"_s}, {u"Moved.App"_s, u"Moved App"_s}});
+        auto state = startedState();
+        const auto stuck = entryWithId(*state, u"Stuck.App"_s);
+        const auto moved = entryWithId(*state, u"Moved.App"_s);
+        QCOMPARE(stuck->installedVersion, u"1.0"_s);
+        awaitTask(state->queue.installSelected());
+        awaitTask(state->installed.backgroundWorkDone());
+
+        QCOMPARE(stuck->status, InstallStatus::failed);
+        QCOMPARE(stuck->statusText, describeExitCode(kInstallerFailed));
+        QVERIFY(stuck->selected);
+        QCOMPARE(stuck->installedVersion, u"1.0"_s);
+        QCOMPARE(moved->status, InstallStatus::done);
+        QCOMPARE(moved->statusText,
+                 u"מותקנת (אומת ב-winget list) – "_s + describeExitCode(kInstallerFailed));
+        QCOMPARE(moved->installedVersion, u"2.0"_s);
+        const QStringList log = messages(state->logLines);
+        const qsizetype unchanged
+            = log.indexOf(u"   הגרסה המותקנת לא השתנתה (1.0) – העדכון לא הותקן"_s);
+        QVERIFY(unchanged > log.indexOf(u"מתקין: Stuck App [Stuck.App] ממקור winget"_s));
+        QCOMPARE(log.value(unchanged + 1), u"   תוצאה: "_s + describeExitCode(kInstallerFailed));
+        QCOMPARE(log.count(u"   הגרסה המותקנת לא השתנתה (1.0) – העדכון לא הותקן"_s), 1);
+        QVERIFY(log.contains(u"=== סיום התקנה: 1 הצליחו, 1 נכשלו ==="_s));
+        QString error;
+        const std::optional<RunRecord> record = state->loadLastRun(&error);
+        QVERIFY2(record, qPrintable(error));
+        QCOMPARE(record->rows[0].outcome, RunOutcome::failed);
+        QCOMPARE(record->rows[1].outcome, RunOutcome::verified);
+    }
+
+    // A second window on a data folder whose list another process holds starts no queue: it
+    // says why in the log, runs nothing and leaves the entries as they were.
+    void aSecondWindowStartsNoQueue()
+    {
+        SimMachine machine(machineWith({{.id = u"Some.App"_s, .name = u"Some App"_s}}));
+        writeListFile(useAppData(machine), {{u"Some.App"_s, u"Some App"_s}});
+        auto holder = startedState();
+        QVERIFY(!holder->queue.startRefusal());
+        auto window = startedState();
+        QVERIFY(window->listHolder);
+        const std::optional<QString> refusal = window->queue.startRefusal();
+        QCOMPARE(refusal, u"התקנה והסרה אינן זמינות כאן: הרשימה פתוחה בתהליך אחר (%1)"_s.arg(
+                              *window->listHolder));
+        machine.clearCalls();
+
+        const qsizetype before = window->logLines.size();
+        for (const QueueMode mode : {QueueMode::install, QueueMode::uninstall}) {
+            awaitTask(window->queue.run(window->apps, mode));
+            QVERIFY(!window->queue.running);
+        }
+        awaitTask(window->queue.installSelected());
+        QCOMPARE(messages(window->logLines.mid(before)), QStringList(3, *refusal));
+        QCOMPARE(entryWithId(*window, u"Some.App"_s)->status, InstallStatus::none);
+        QVERIFY(window->queue.entries.isEmpty());
+        QVERIFY(callsOf(machine, u"winget"_s).isEmpty());
+        QString error;
+        QVERIFY(!window->loadLastRun(&error)); // no record written either
     }
 
     void refusedWithoutWingetOrEntries()

@@ -780,28 +780,35 @@ private Q_SLOTS:
 
     // ---- The install bar and its confirmations.
 
+    // A process that may start no queue (another holds the list) disables both buttons and
+    // says why in their tips.
     void installBar_data()
     {
         QTest::addColumn<QStringList>("ticked");
         QTest::addColumn<bool>("wingetFound");
+        QTest::addColumn<bool>("listHeld");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("remove");
         QTest::addColumn<bool>("removeEnabled");
         QTest::addColumn<QString>("install");
         QTest::addColumn<bool>("installEnabled");
-        QTest::newRow("none") << QStringList{} << true << u"לא נבחרו תוכנות"_s
+        QTest::newRow("none") << QStringList{} << true << false << u"לא נבחרו תוכנות"_s
                               << u"הסר נבחרות (0)"_s << false << u"התקן נבחרות (0)"_s << false;
         QTest::newRow("three, one installed")
-            << QStringList{u"Git"_s, u"7-Zip"_s, u"Firefox"_s} << true << u"נבחרו 3 תוכנות"_s
-            << u"הסר נבחרות (1)"_s << true << u"התקן נבחרות (3)"_s << true;
+            << QStringList{u"Git"_s, u"7-Zip"_s, u"Firefox"_s} << true << false
+            << u"נבחרו 3 תוכנות"_s << u"הסר נבחרות (1)"_s << true << u"התקן נבחרות (3)"_s << true;
         QTest::newRow("winget missing")
-            << QStringList{u"Git"_s, u"7-Zip"_s} << false << u"נבחרו 2 תוכנות"_s
+            << QStringList{u"Git"_s, u"7-Zip"_s} << false << false << u"נבחרו 2 תוכנות"_s
+            << u"הסר נבחרות (1)"_s << false << u"התקן נבחרות (2)"_s << false;
+        QTest::newRow("list held by another process")
+            << QStringList{u"Git"_s, u"7-Zip"_s} << true << true << u"נבחרו 2 תוכנות"_s
             << u"הסר נבחרות (1)"_s << false << u"התקן נבחרות (2)"_s << false;
     }
     void installBar()
     {
         QFETCH(QStringList, ticked);
         QFETCH(bool, wingetFound);
+        QFETCH(bool, listHeld);
         QFETCH(QString, text);
         QFETCH(QString, remove);
         QFETCH(bool, removeEnabled);
@@ -810,6 +817,8 @@ private Q_SLOTS:
         test::UiFixture fixture;
         markInstalled(fixture);
         fixture.state.wingetFound = wingetFound;
+        if (listHeld)
+            fixture.state.listHolder = u"tolvane 4242 on PC-7"_s;
         for (const QString &name : ticked)
             entryNamed(fixture.state, name)->selected = true;
         PageHost host(fixture.state, std::nullopt);
@@ -820,6 +829,19 @@ private Q_SLOTS:
         QCOMPARE(bar->removeButton()->isEnabled(), removeEnabled);
         QCOMPARE(bar->installButton()->text(), install);
         QCOMPARE(bar->installButton()->isEnabled(), installEnabled);
+        const QString tip = listHeld ? u"התקנה והסרה אינן זמינות כאן: הרשימה פתוחה בתהליך אחר "
+                                       "(tolvane 4242 on PC-7)"_s
+                                     : QString();
+        QCOMPARE(bar->installButton()->toolTip(), tip);
+        QCOMPARE(bar->removeButton()->toolTip(), tip);
+
+        // The row's own remove button says the same.
+        const AppEntry *git = entryNamed(fixture.state, u"Git"_s);
+        AppRow row(fixture.state);
+        row.setEntry(*std::find_if(fixture.state.apps.cbegin(), fixture.state.apps.cend(),
+                                   [git](const auto &entry) { return entry.get() == git; }));
+        QCOMPARE(row.uninstallButton()->isEnabled(), wingetFound && !listHeld);
+        QCOMPARE(row.uninstallButton()->toolTip(), tip);
     }
 
     void runningBar_data()

@@ -186,6 +186,9 @@ private Q_SLOTS:
             << std::optional<qint64>(-1) << 0xEB90 << u"נכשלה (-1)"_s << u"קוד יציאה: -1"_s << -1;
         QTest::newRow("skipped") << QueueMode::install << int(InstallStatus::skipped) << none
                                  << noCode << 0xECE4 << u"דולגה"_s << QString() << -1;
+        QTest::newRow("not checked")
+            << QueueMode::install << int(InstallStatus::unchecked) << std::optional(1.0)
+            << std::optional<qint64>(0) << 0xE9CE << u"לא נבדקה"_s << u"קוד יציאה: 0"_s << -1;
     }
     void card()
     {

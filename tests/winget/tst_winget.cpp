@@ -475,6 +475,11 @@ private Q_SLOTS:
         auto winget = located();
         QCOMPARE(awaitTask(winget->presence(u"mozilla.firefox"_s)), Presence::Installed);
         QVERIFY(awaitTask(winget->isInstalled(u"MOZILLA.FIREFOX"_s)));
+        // With the version its row lists, for telling an update that did not happen.
+        const Listing listed = awaitTask(winget->listing(u"mozilla.firefox"_s));
+        QCOMPARE(listed.presence, Presence::Installed);
+        QCOMPARE(listed.version, u"133.0"_s);
+        QCOMPARE(awaitTask(winget->listing(u"Git.Git"_s)).version, std::nullopt);
         QCOMPARE(awaitTask(winget->presence(u"Git.Git"_s)), Presence::Absent);
         QVERIFY(!awaitTask(winget->isInstalled(u"Git.Git"_s)));
         QCOMPARE(lastCallArgs(machine),

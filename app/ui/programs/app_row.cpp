@@ -245,7 +245,12 @@ void AppRow::refresh()
     if (installed)
         refreshOpenButtons();
     setShown(m_uninstall, installed);
-    m_uninstall->setEnabled(!running && m_state.wingetFound);
+    const std::optional<QString> refusal = m_state.queue.startRefusal();
+    m_uninstall->setEnabled(!running && m_state.wingetFound && !refusal);
+    if (const QString tip = refusal.value_or(QString()); m_uninstall->toolTip() != tip) {
+        m_uninstall->setToolTip(tip);
+        m_uninstall->setAccessibleDescription(tip);
+    }
 
     const bool accent = entry.override || entry.installArgs || entry.uninstallCommand
                         || entry.effectiveOverride();
@@ -413,7 +418,12 @@ QMenu *AppRow::createMenu()
                                                  if (anchor)
                                                      confirmUninstall(anchor, state, {entry});
                                              });
-        uninstall->setEnabled(!running && state.wingetFound);
+        const std::optional<QString> refusal = state.queue.startRefusal();
+        uninstall->setEnabled(!running && state.wingetFound && !refusal);
+        if (refusal) {
+            uninstall->setToolTip(*refusal);
+            menu->setToolTipsVisible(true);
+        }
     } else {
         menu->addAction(glyphIcon(0xE896), uitext::markForInstall,
                         [&state, entry] { state.toggle(entry.get(), true); });

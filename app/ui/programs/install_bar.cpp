@@ -103,10 +103,17 @@ void InstallBar::refresh(int selectedCount)
     m_selection->setText(selectedCount > 0 ? uitext::selectedPrograms.arg(selectedCount)
                                            : uitext::noneSelected);
     const qsizetype installed = m_state.selectedInstalled().size();
+    // A process that may start no queue says why on the buttons instead of offering them.
+    const std::optional<QString> refusal = m_state.queue.startRefusal();
+    const bool mayStart = m_state.wingetFound && !refusal;
     m_remove->setText(uitext::removeSelected.arg(installed));
-    m_remove->setEnabled(installed > 0 && m_state.wingetFound);
+    m_remove->setEnabled(installed > 0 && mayStart);
     m_install->setText(uitext::installSelected.arg(selectedCount));
-    m_install->setEnabled(selectedCount > 0 && m_state.wingetFound);
+    m_install->setEnabled(selectedCount > 0 && mayStart);
+    for (QPushButton *button : {m_remove, m_install}) {
+        button->setToolTip(refusal.value_or(QString()));
+        button->setAccessibleDescription(refusal.value_or(QString()));
+    }
 }
 
 void InstallBar::paintEvent(QPaintEvent *)

@@ -12,9 +12,10 @@ class TextLabel;
 
 // The strip at the foot of the programs page. Without a queue: how many programs are ticked,
 // "הסר נבחרות (k)" for the ticked installed ones and "התקן נבחרות (n)", each opening its
-// confirmation. While a queue runs: its progress, "מתקין k מתוך n..." and the stop button,
-// which is enabled only while no stop has been requested (AppState's stopRequested, which the
-// queue page's stop button reads too).
+// confirmation; while this process may start no queue (ProgramQueue::startRefusal) both are
+// disabled and their tip says why. While a queue runs: its progress, "מתקין k מתוך n..." and the
+// stop button, which is enabled only while no stop has been requested (AppState's stopRequested,
+// which the queue page's stop button reads too).
 class InstallBar : public QWidget
 {
     Q_OBJECT

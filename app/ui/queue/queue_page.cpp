@@ -130,6 +130,8 @@ void QueuePage::refreshHeader()
         };
         subtitle = uitext::queueFinished.arg(count(InstallStatus::done))
                        .arg(count(InstallStatus::failed));
+        if (const auto unchecked = count(InstallStatus::unchecked); unchecked > 0)
+            subtitle += uitext::queueFinishedUnchecked.arg(unchecked);
     }
     m_header->setSubtitle(subtitle);
     // Disabled from AppState's own stop request, so that the install bar's button agrees.

@@ -15,6 +15,8 @@ inline const QString queueVerbInstalling = u"מתקין"_s;
 inline const QString queueOf = u" מתוך "_s;
 // %1 succeeded, %2 failed
 inline const QString queueFinished = u"הסתיים: %1 הצליחו, %2 נכשלו"_s;
+// after queueFinished when installs were not checked: %1 of them
+inline const QString queueFinishedUnchecked = u", %1 לא נבדקו"_s;
 inline const QString queueEmptyHint = u"סמן תוכנות בעמוד \"התוכנות שלי\" ולחץ \"התקן נבחרות\""_s;
 
 // Queue card

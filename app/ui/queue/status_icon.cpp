@@ -17,6 +17,8 @@ StatusIconLook statusIcon(InstallStatus status)
         return {0xEB90, QColor(0xC42B1C)};
     case InstallStatus::skipped:
         return {0xECE4, grey};
+    case InstallStatus::unchecked:
+        return {0xE9CE, QColor(0x9D5D00)};
     }
     return {0xE917, grey};
 }
