@@ -7,10 +7,8 @@
 
 #include "state/app_state.h"
 #include "ui/app_drag.h"
-#include "ui/category_tile.h"
 #include "ui/confirm_delete_category.h"
 #include "ui/edit_category_dialog.h"
-#include "ui/home_shell.h"
 #include "ui/manage_categories_dialog.h"
 #include "ui/programs/add_manual_dialog.h"
 #include "ui/programs/app_row.h"
@@ -18,6 +16,8 @@
 #include "ui/programs/confirm_remove_from_list.h"
 #include "ui/programs/edit_tweaks_dialog.h"
 #include "ui/programs/install_confirmations.h"
+#include "ui/shell/category_tile.h"
+#include "ui/shell/home_shell.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 

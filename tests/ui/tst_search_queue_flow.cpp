@@ -10,7 +10,6 @@
 #include "state/command_line.h"
 #include "ui/category_combo.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
 #include "ui/page_header.h"
 #include "ui/progress_line.h"
 #include "ui/queue/queue_card.h"
@@ -19,6 +18,7 @@
 #include "ui/search/result_card.h"
 #include "ui/search/search_page.h"
 #include "ui/search/search_texts.h"
+#include "ui/shell/home_shell.h"
 #include "ui/text_label.h"
 #include "ui/tolvane_app.h"
 

@@ -3,16 +3,16 @@
 #include "ui_fixture.h"
 
 #include "ui/app_drag.h"
-#include "ui/category_tile.h"
 #include "ui/edit_category_dialog.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
 #include "ui/manage_categories_dialog.h"
-#include "ui/nav_entry.h"
+#include "ui/shell/category_tile.h"
+#include "ui/shell/home_shell.h"
+#include "ui/shell/nav_entry.h"
+#include "ui/shell/winget_chip.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
-#include "ui/winget_chip.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -2,8 +2,8 @@
 
 #include "state/app_state.h"
 #include "ui/combo_box.h"
-#include "ui/home_shell.h"
 #include "ui/programs/programs_texts.h"
+#include "ui/shell/home_shell.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"

@@ -2,7 +2,6 @@
 
 #include "state/app_state.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
 #include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/programs/add_manual_dialog.h"
@@ -12,6 +11,7 @@
 #include "ui/programs/programs_texts.h"
 #include "ui/progress_ring.h"
 #include "ui/set_shown.h"
+#include "ui/shell/home_shell.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
