@@ -7,9 +7,9 @@
 
 #include "state/app_state.h"
 #include "ui/app_drag.h"
-#include "ui/confirm_delete_category.h"
-#include "ui/edit_category_dialog.h"
-#include "ui/manage_categories_dialog.h"
+#include "ui/categories/confirm_delete_category.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/programs/add_manual_dialog.h"
 #include "ui/programs/app_row.h"
 #include "ui/programs/apps_page.h"

@@ -3,9 +3,9 @@
 #include "ui_fixture.h"
 
 #include "ui/app_drag.h"
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/glyph.h"
-#include "ui/manage_categories_dialog.h"
 #include "ui/shell/category_tile.h"
 #include "ui/shell/home_shell.h"
 #include "ui/shell/nav_entry.h"

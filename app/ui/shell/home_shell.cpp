@@ -1,10 +1,10 @@
 #include "ui/shell/home_shell.h"
 
 #include "state/app_state.h"
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/glyph.h"
 #include "ui/log/log_page.h"
-#include "ui/manage_categories_dialog.h"
 #include "ui/page_header.h"
 #include "ui/programs/apps_page.h"
 #include "ui/queue/queue_page.h"

@@ -1,4 +1,4 @@
-#include "ui/confirm_delete_category.h"
+#include "ui/categories/confirm_delete_category.h"
 
 #include "state/app_state.h"
 #include "ui/text_label.h"
