@@ -338,7 +338,7 @@ private Q_SLOTS:
         test::UiFixture fixture;
         AppState &state = fixture.state;
         state.installed.scanning = true;
-        PageHost host(state, HomeShell::kInstalledKey);
+        PageHost host(state, AppsPage::kInstalledKey);
         AppsPage &page = *host.page;
         QCOMPARE(page.emptyText(), u"סורק..."_s);
         state.installed.scanning = false;
@@ -716,7 +716,7 @@ private Q_SLOTS:
         AppState &state = fixture.state;
         markInstalled(fixture);
         PageHost host(state,
-                      installedView ? std::optional(HomeShell::kInstalledKey) : std::nullopt);
+                      installedView ? std::optional(AppsPage::kInstalledKey) : std::nullopt);
         const auto entry = entryNamed(state, u"Git"_s);
         AppRow *row = host.page->rowFor(entry);
         QVERIFY(row);

@@ -11,7 +11,6 @@
 #include "ui/programs/programs_texts.h"
 #include "ui/progress_ring.h"
 #include "ui/set_shown.h"
-#include "ui/shell/home_shell.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
@@ -54,7 +53,7 @@ AppsPage::AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget 
     : QWidget(parent)
     , m_state(state)
     , m_categoryKey(std::move(categoryKey))
-    , m_installedView(m_categoryKey == HomeShell::kInstalledKey)
+    , m_installedView(m_categoryKey == AppsPage::kInstalledKey)
 {
     setObjectName(u"appsPage"_s);
     m_header = new PageHeader2(QString(), QString(), {buildHeaderActions(), m_addById});

@@ -37,6 +37,9 @@ class AppsPage : public QWidget
     Q_OBJECT
 
 public:
+    // The pseudo category of the installed view.
+    static inline const QString kInstalledKey = QStringLiteral("@installed");
+
     AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget *parent = nullptr);
 
     void refresh();

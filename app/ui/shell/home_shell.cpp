@@ -240,7 +240,7 @@ void HomeShell::selectPage(int page)
 void HomeShell::selectInstalled()
 {
     m_selectedPage = 0;
-    m_selectedCategory = kInstalledKey;
+    m_selectedCategory = AppsPage::kInstalledKey;
     refresh();
 }
 
@@ -256,7 +256,7 @@ void HomeShell::refresh()
     const bool apps = m_selectedPage == 0;
     m_nav[0]->setHighlighted(apps && !m_selectedCategory);
     m_nav[0]->setBadge(QString::number(m_state.apps.size()));
-    m_installed->setHighlighted(apps && m_selectedCategory == kInstalledKey);
+    m_installed->setHighlighted(apps && m_selectedCategory == AppsPage::kInstalledKey);
     m_installed->setBusy(m_state.installed.scanning);
     m_installed->setBadge(QString::number(m_state.installedCount()), QColor(0x107C10));
     m_nav[1]->setHighlighted(m_selectedPage == 1);
