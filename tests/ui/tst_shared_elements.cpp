@@ -312,7 +312,7 @@ private Q_SLOTS:
 
     void pageHeaderWithoutActionsGivesTitleFullWidth()
     {
-        PageHeader2 header(u"יומן"_s, u"C:\\x\\install-log.txt"_s);
+        PageHeader header(u"יומן"_s, u"C:\\x\\install-log.txt"_s);
         header.resize(800, 120);
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));

@@ -53,7 +53,7 @@ LogPage::LogPage(AppState &state, QWidget *parent)
     open->setObjectName(u"openLogFolderButton"_s);
     connect(copy, &QPushButton::clicked, this, &LogPage::copyLog);
     connect(open, &QPushButton::clicked, this, &LogPage::openLogFolder);
-    m_header = new PageHeader2(uitext::logTitle, state.logFile, {copy, open});
+    m_header = new PageHeader(uitext::logTitle, state.logFile, {copy, open});
     // A path reads left to right, at the start side of the header.
     m_header->subtitleLabel()->setTextDirection(Qt::LeftToRight);
     m_header->subtitleLabel()->setAlignToInterface(true);

@@ -56,7 +56,7 @@ AppsPage::AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget 
     , m_installedView(m_categoryKey == AppsPage::kInstalledKey)
 {
     setObjectName(u"appsPage"_s);
-    m_header = new PageHeader2(QString(), QString(), {buildHeaderActions(), m_addById});
+    m_header = new PageHeader(QString(), QString(), {buildHeaderActions(), m_addById});
     // A category's name (".NET", "כלים") is laid out in its own direction.
     m_header->titleLabel()->setDirectionByContent(true);
     m_header->titleLabel()->setAlignToInterface(true);

@@ -145,7 +145,7 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new PageHeader2(uitext::navSearch, uitext::searchSubtitle));
+    page->addWidget(new PageHeader(uitext::navSearch, uitext::searchSubtitle));
     page->addWidget(wingetMissingBar(state));
     page->addLayout(row);
     page->addWidget(busyHolder);

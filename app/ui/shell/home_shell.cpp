@@ -103,7 +103,7 @@ QToolButton *smallIconButton(Glyph glyph, const QString &tip, const QString &nam
 void addStartupErrorBar(AppState &state, QWidget *page)
 {
     auto *bar = new StartupErrorBar(state);
-    if (auto *header = page->findChild<PageHeader2 *>()) {
+    if (auto *header = page->findChild<PageHeader *>()) {
         if (auto *box = qobject_cast<QBoxLayout *>(header->parentWidget()->layout())) {
             const int index = box->indexOf(header);
             if (index >= 0) {
