@@ -2,7 +2,7 @@
 // arguments, as one line of compact JSON (an array of strings).
 #include "cli_command.h"
 
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

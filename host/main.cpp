@@ -2,7 +2,7 @@
 // the process, hands over the command line and starts the application state.
 #include "report_pdf/report_pdf.h"
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/streamed_run.h"
 #include "uninstaller/arp_reader.h"
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 #include "uninstaller/uninstaller_texts.h"
 
 #include <QCoroTimer>

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/system_tools.h"
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QRegularExpression>
 

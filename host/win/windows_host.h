@@ -26,7 +26,7 @@
 // Handles and messages are passed as void* (HWND, const MSG *) so that this header does not pull
 // <windows.h> and its macros into Qt code.
 
-#include "command_line.h"
 #include "console.h"
 #include "program_icon.h"
 #include "title_bar_theme.h"
+#include "utf8_arguments.h"

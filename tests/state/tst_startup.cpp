@@ -3,7 +3,7 @@
 #include "file_bytes.h"
 #include "platform/paths.h"
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "sim_machine.h"
 #include "ui_fixture.h"
 
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/on_demand_list.h"
 #include "ui/progress_line.h"

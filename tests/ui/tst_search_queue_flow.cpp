@@ -7,7 +7,7 @@
 #include "sim_machine.h"
 
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/glyph.h"
 #include "ui/page_header.h"

@@ -1,7 +1,7 @@
 #include "ui/search/search_page.h"
 
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/combo_box.h"
 #include "ui/glyph.h"

@@ -1,4 +1,4 @@
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 
 #include <algorithm>
 #include <limits>

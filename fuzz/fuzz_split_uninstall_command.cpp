@@ -1,5 +1,5 @@
 // The uninstall command-line splitter on arbitrary registry strings.
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <cstddef>
 #include <cstdint>

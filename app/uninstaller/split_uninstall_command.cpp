@@ -1,4 +1,4 @@
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QTest>
 
@@ -121,4 +121,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestSplitCommandLine)
-#include "tst_split_command_line.moc"
+#include "tst_split_uninstall_command.moc"
