@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     try {
         tolvane::prepareApplication(app);
-        tolvane::applyCommandLine(commandLineArguments(utf8));
+        tolvane::applyStartupSwitches(commandLineArguments(utf8));
         tolvane::AppState &state = tolvane::state();
         // With Qt Gui at hand, every queue run's hand-over report is also written as PDF.
         state.pdfRenderer = tolvane::renderReportPdf;

@@ -94,10 +94,10 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, page);
         QFETCH(std::optional<QString>, search);
-        const CommandLineOptions options = parseCommandLine(arguments);
+        const StartupSwitches options = parseStartupSwitches(arguments);
         QCOMPARE(options.page, page);
         QCOMPARE(options.search, search);
-        applyCommandLine(arguments);
+        applyStartupSwitches(arguments);
         QCOMPARE(initialPage, page);
         QCOMPARE(pendingSearch, search);
     }

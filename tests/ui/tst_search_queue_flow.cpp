@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, argument);
         QFETCH(QString, page);
-        applyCommandLine({argument});
+        applyStartupSwitches({argument});
         AppState state;
         TolvaneApp window(state, initialPage);
         QCOMPARE(window.shell()->currentPage()->objectName(), page);
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         test::SimMachine machine = test::SimMachine::fromFile(u"demo.json"_s);
         useAppData(machine);
-        applyCommandLine({u"--search=brave"_s});
+        applyStartupSwitches({u"--search=brave"_s});
         AppState state;
         TolvaneApp window(state, initialPage);
         window.resize(1200, 800);
