@@ -56,7 +56,7 @@ QStringList splitArguments(const QString &rest)
 
 } // namespace
 
-QStringList splitCommandLine(const QString &line)
+QStringList splitUninstallCommand(const QString &line)
 {
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty())

@@ -116,7 +116,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, expected);
-        QCOMPARE(splitCommandLine(line), expected);
+        QCOMPARE(splitUninstallCommand(line), expected);
     }
 };
 
