@@ -229,7 +229,7 @@ double logicalDpi()
 QStringList uiFamilies()
 {
     // Only families the system has: every family that is missing costs a fontconfig
-    // look-up per font (a tenth of the first frame's time on Linux).
+    // look-up per font, which delays the first frame on Linux.
 #ifdef Q_OS_WIN
     return {u"Segoe UI"_s};
 #else
