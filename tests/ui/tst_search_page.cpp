@@ -394,7 +394,7 @@ private Q_SLOTS:
         pressEnter(page);
         QCOMPARE(page.emptyText(), uitext::searching);
         QVERIFY(searchEnded(page));
-        QCOMPARE(page.emptyText(), uitext::noResultsFor + u" \"zzz\""_s);
+        QCOMPARE(page.emptyText(), u"לא נמצאו תוצאות עבור \"zzz\""_s);
 
         typeQuery(page, u"git"_s);
         pressEnter(page);

@@ -174,7 +174,7 @@ void SearchPage::refresh()
     else if (!m_values.lastQuery)
         m_emptyText->setText(uitext::searchPrompt);
     else
-        m_emptyText->setText(uitext::noResultsFor + u" \""_s + *m_values.lastQuery + u"\""_s);
+        m_emptyText->setText(uitext::noResultsFor.arg(*m_values.lastQuery));
 }
 
 void SearchPage::takePendingSearch()

@@ -262,8 +262,8 @@ void HomeShell::refresh()
     m_nav[1]->setHighlighted(m_selectedPage == 1);
     m_nav[2]->setHighlighted(m_selectedPage == 2);
     m_nav[2]->setBadge(m_state.queue.running
-                           ? std::optional(QString::number(m_state.queue.index) + u"/"_s
-                                           + QString::number(m_state.queue.total))
+                           ? std::optional(u"%1/%2"_s.arg(QString::number(m_state.queue.index),
+                                                          QString::number(m_state.queue.total)))
                            : std::nullopt);
     m_nav[3]->setHighlighted(m_selectedPage == 3);
     refreshTiles();
