@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
 #ifdef Q_OS_WIN
         tolvane::applyProgramIcon(reinterpret_cast<void *>(window.winId()));
         tolvane::followSystemTitleBarTheme(
-            &window, [&app](bool) { tolvane::applyTheme(app, tolvane::systemThemeMode()); });
+            &window, [&app] { tolvane::applyTheme(app, tolvane::systemThemeMode()); });
 #endif
         // Start-up work never delays the first frame: init starts once it has been drawn, and
         // runs on without being waited for (it catches its own failures).

@@ -22,7 +22,7 @@
 //       tolvane::followSystemTitleBarTheme(&window);       // title bar now and on every change
 //   #endif
 //
-// `appsUseLightTheme()` also tells the screens which theme the system uses on Windows.
+// The title bar takes the theme that the screens read (systemThemeMode() of app/ui/theme.h).
 // Handles and messages are passed as void* (HWND, const MSG *) so that this header does not pull
 // <windows.h> and its macros into Qt code.
 
