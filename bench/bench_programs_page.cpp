@@ -14,9 +14,9 @@
 #include "paired_ratio.h"
 
 #include "state/app_state.h"
-#include "ui/home_shell.h"
 #include "ui/on_demand_list.h"
 #include "ui/programs/apps_page.h"
+#include "ui/shell/home_shell.h"
 #include "ui/tolvane_app.h"
 
 #include <QApplication>

@@ -10,9 +10,9 @@
 #include "sim_bench.h"
 
 #include "state/app_state.h"
-#include "ui/home_shell.h"
 #include "ui/queue/queue_card.h"
 #include "ui/queue/queue_page.h"
+#include "ui/shell/home_shell.h"
 #include "ui/text_label.h"
 #include "ui/tolvane_app.h"
 

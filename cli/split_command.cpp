@@ -2,7 +2,7 @@
 // arguments, as one line of compact JSON (an array of strings).
 #include "cli_command.h"
 
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,7 +17,7 @@ QCoro::Task<int> runSplitCommand(QStringList arguments)
         printErr(u"usage: tolvanectl split LINE (the whole line as one argument)"_s);
         co_return 2;
     }
-    const QJsonArray parts = QJsonArray::fromStringList(splitCommandLine(arguments.first()));
+    const QJsonArray parts = QJsonArray::fromStringList(splitUninstallCommand(arguments.first()));
     printOut(QString::fromUtf8(QJsonDocument(parts).toJson(QJsonDocument::Compact)));
     co_return 0;
 }

@@ -2,7 +2,7 @@
 // the process, hands over the command line and starts the application state.
 #include "report_pdf/report_pdf.h"
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     try {
         tolvane::prepareApplication(app);
-        tolvane::applyCommandLine(commandLineArguments(utf8));
+        tolvane::applyStartupSwitches(commandLineArguments(utf8));
         tolvane::AppState &state = tolvane::state();
         // With Qt Gui at hand, every queue run's hand-over report is also written as PDF.
         state.pdfRenderer = tolvane::renderReportPdf;
@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
 #ifdef Q_OS_WIN
         tolvane::applyProgramIcon(reinterpret_cast<void *>(window.winId()));
         tolvane::followSystemTitleBarTheme(
-            &window, [&app](bool) { tolvane::applyTheme(app, tolvane::systemThemeMode()); });
+            &window, [&app] { tolvane::applyTheme(app, tolvane::systemThemeMode()); });
 #endif
         // Start-up work never delays the first frame: init starts once it has been drawn, and
         // runs on without being waited for (it catches its own failures).

@@ -5,7 +5,6 @@
 #include "platform/paths.h"
 
 #include <QRegularExpression>
-#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -25,93 +24,21 @@ QString text(const QVariantMap &record, const QString &key)
     return value == record.constEnd() ? QString() : value->toString();
 }
 
-// Shortcuts that are not the program itself: the pattern "\buninstall\b|הסרת|reset|readme|
-// read me|help|manual|documentation|website|license|safe mode|release notes|changelog|
-// uninstaller", ignoring letter case. Names are nearly always ASCII, and then plain searches of
-// the lower-cased name give the same answer; any other name goes to the pattern itself, which
-// knows how letters outside ASCII compare ignoring case.
+// Shortcuts that are not the program itself, by a word of their name; letter case does not
+// count.
 bool hasExcludedWord(const QString &name)
 {
-    const bool ascii
-        = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!ascii) {
-        static const QRegularExpression excluded(
-            uR"(\buninstall\b|הסרת|reset|readme|read me|help|manual|documentation|website|license|safe mode|release notes|changelog|uninstaller)"_s,
-            QRegularExpression::CaseInsensitiveOption);
-        return excluded.match(name).hasMatch();
-    }
-    QVarLengthArray<char16_t, 128> buffer(name.size());
-    std::transform(name.begin(), name.end(), buffer.begin(), [](QChar c) {
-        return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + 32) : c.unicode();
-    });
-    const QStringView rest(buffer.constData(), buffer.size());
-    const auto isWord = [&](qsizetype at) {
-        const QChar c = rest.at(at);
-        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-    };
-    for (qsizetype at = 0; at < rest.size(); ++at) {
-        const QStringView here = rest.sliced(at);
-        switch (here.front().unicode()) {
-        case u'r':
-            if (here.startsWith(u"reset") || here.startsWith(u"readme")
-                || here.startsWith(u"read me") || here.startsWith(u"release notes"))
-                return true;
-            break;
-        case u'h':
-            if (here.startsWith(u"help"))
-                return true;
-            break;
-        case u'm':
-            if (here.startsWith(u"manual"))
-                return true;
-            break;
-        case u'd':
-            if (here.startsWith(u"documentation"))
-                return true;
-            break;
-        case u'w':
-            if (here.startsWith(u"website"))
-                return true;
-            break;
-        case u'l':
-            if (here.startsWith(u"license"))
-                return true;
-            break;
-        case u's':
-            if (here.startsWith(u"safe mode"))
-                return true;
-            break;
-        case u'c':
-            if (here.startsWith(u"changelog"))
-                return true;
-            break;
-        case u'u':
-            // "uninstaller" anywhere, "uninstall" as a whole word.
-            if (here.startsWith(u"uninstaller"))
-                return true;
-            if (here.startsWith(u"uninstall") && (at == 0 || !isWord(at - 1))
-                && (here.size() == 9 || !isWord(at + 9)))
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
+    static const QRegularExpression excluded(
+        uR"(\buninstall\b|הסרת|reset|readme|read me|help|manual|documentation|website|license|safe mode|release notes|changelog|uninstaller)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return excluded.match(name).hasMatch();
 }
 
-// The form of Microsoft Store product ids, "^(9[A-Z0-9]{11}|XP[A-Z0-9]{12})$" (capitals only;
-// as in the pattern, a final line feed is allowed).
-bool isStoreProductId(QStringView id)
+// The form of Microsoft Store product ids; letter case counts.
+bool isStoreProductId(const QString &id)
 {
-    if (id.endsWith(u'\n'))
-        id.chop(1);
-    const qsizetype prefix = id.startsWith(u'9') ? 1 : id.startsWith(u"XP") ? 2 : 0;
-    if (prefix == 0 || id.size() != (prefix == 1 ? 12 : 14))
-        return false;
-    return std::all_of(id.begin() + prefix, id.end(), [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
+    static const QRegularExpression storeId(u"^(9[A-Z0-9]{11}|XP[A-Z0-9]{12})$"_s);
+    return storeId.match(id).hasMatch();
 }
 
 // Installer caches hold executables that are not programs, though the registry names them as

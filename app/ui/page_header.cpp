@@ -11,8 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace tolvane {
 
-PageHeader2::PageHeader2(const QString &title, const QString &subtitle,
-                         const QList<QWidget *> &actions, QWidget *parent)
+PageHeader::PageHeader(const QString &title, const QString &subtitle,
+                       const QList<QWidget *> &actions, QWidget *parent)
     : QWidget(parent)
     , m_title(new TextLabel(title))
     , m_subtitle(new TextLabel(subtitle))
@@ -42,12 +42,12 @@ PageHeader2::PageHeader2(const QString &title, const QString &subtitle,
     }
 }
 
-void PageHeader2::setTitle(const QString &title)
+void PageHeader::setTitle(const QString &title)
 {
     m_title->setText(title);
 }
 
-void PageHeader2::setSubtitle(const QString &subtitle)
+void PageHeader::setSubtitle(const QString &subtitle)
 {
     m_subtitle->setText(subtitle);
     setShown(m_subtitle, !subtitle.isEmpty());

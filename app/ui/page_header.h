@@ -11,13 +11,13 @@ class TextLabel;
 
 // The header of a page: the title in the title style and under it the subtitle in the
 // secondary colour, taking the free width; the action controls at the end of the row.
-class PageHeader2 : public QWidget
+class PageHeader : public QWidget
 {
     Q_OBJECT
 
 public:
-    PageHeader2(const QString &title, const QString &subtitle, const QList<QWidget *> &actions = {},
-                QWidget *parent = nullptr);
+    PageHeader(const QString &title, const QString &subtitle, const QList<QWidget *> &actions = {},
+               QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
     void setSubtitle(const QString &subtitle);

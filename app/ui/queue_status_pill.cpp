@@ -33,8 +33,8 @@ std::optional<QueueStatusLook> queueStatusLook(const AppEntry &entry, QueueMode 
     case InstallStatus::failed: {
         // A failed entry always has its code; without one the brackets would stand empty.
         const QString text = entry.exitCode
-                                 ? uitext::statusFailed + QString::number(*entry.exitCode) + u")"_s
-                                 : uitext::statusFailed.chopped(2);
+                                 ? uitext::statusFailedCode.arg(QString::number(*entry.exitCode))
+                                 : uitext::statusFailed;
         return QueueStatusLook{text, QColor::fromRgba(0xFFC42B1C), 0xEA39};
     }
     case InstallStatus::skipped:

@@ -19,10 +19,8 @@ struct AppEntry;
 //
 // While a queue runs, a streamed install reports on every output line, up to a thousand times
 // a second: then a screen refreshes at most 30 times a second (every 33 ms), the first
-// announcement after a quiet interval still in the next turn. With the programs page shown, a
-// stream of 1,000 lines a second took 0.10 of a core at 60 refreshes a second and 0.07 at 30,
-// most of it the lines' own cost; a status text or a percentage read by a person gains nothing
-// from the faster pace.
+// announcement after a quiet interval still in the next turn. A faster pace costs more of the
+// process's time, and a status text or a percentage read by a person gains nothing from it.
 //
 // A running program's output line or progress report (AppState::progressed) refreshes the
 // whole screen too, unless the screen says how it shows one program's progress

@@ -229,7 +229,7 @@ double logicalDpi()
 QStringList uiFamilies()
 {
     // Only families the system has: every family that is missing costs a fontconfig
-    // look-up per font (a tenth of the first frame's time on Linux).
+    // look-up per font, which delays the first frame on Linux.
 #ifdef Q_OS_WIN
     return {u"Segoe UI"_s};
 #else
@@ -260,8 +260,9 @@ ThemeMode systemThemeMode()
     const QSettings personalize(
         u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"_s,
         QSettings::NativeFormat);
+    // QSettings gives a REG_DWORD as an int; a text or a 64-bit number is not the setting.
     const QVariant light = personalize.value(u"AppsUseLightTheme"_s);
-    if (light.isValid())
+    if (light.typeId() == QMetaType::Int || light.typeId() == QMetaType::UInt)
         return light.toInt() == 0 ? ThemeMode::Dark : ThemeMode::Light;
 #endif
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)

@@ -49,10 +49,12 @@ bool isDark();
 // the pixel grid, rounded corners. Leaves antialiasing on.
 void paintCard(QPainter &painter, const QRect &rect, double radius = 8);
 
-// The system's light/dark choice: on Windows the "AppsUseLightTheme" value of the user's
-// personalisation; elsewhere the toolkit's colour scheme when it has one (Qt 6.5), else a
-// GTK_THEME ending in ":dark"; light when nothing says. TOLVANE_THEME=light|dark overrides
-// all of these (screenshots render both themes on any machine).
+// The system's light/dark choice, the one reading of it: the screens and the Windows title bar
+// follow it. On Windows the "AppsUseLightTheme" value of the user's personalisation when it is
+// a 32-bit number (REG_DWORD; 0 is dark, any other number light); else the toolkit's colour
+// scheme when it has one (Qt 6.5), else a GTK_THEME ending in ":dark"; light when nothing
+// says. TOLVANE_THEME=light|dark overrides all of these (screenshots render both themes on any
+// machine).
 ThemeMode systemThemeMode();
 
 // Fusion style, palette and style sheet of `mode`; every widget repaints. Call again to switch.

@@ -1,6 +1,6 @@
 #include "ui/tolvane_app.h"
 
-#include "ui/home_shell.h"
+#include "ui/shell/home_shell.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"
 

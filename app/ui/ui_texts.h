@@ -44,7 +44,9 @@ inline const QString statusInstalling = u"מתקינה"_s;
 inline const QString statusRemoving = u"מסירה"_s;
 inline const QString statusDone = u"הושלמה"_s;
 inline const QString statusRemoved = u"הוסרה"_s;
-inline const QString statusFailed = u"נכשלה ("_s;
+inline const QString statusFailed = u"נכשלה"_s;
+// %1 the exit code
+inline const QString statusFailedCode = u"נכשלה (%1)"_s;
 inline const QString statusSkipped = u"דולגה"_s;
 inline const QString statusUnchecked = u"לא נבדקה"_s;
 
@@ -63,10 +65,11 @@ inline const QString iconLabel = u"סמל"_s;
 inline const QString cancel = u"ביטול"_s;
 inline const QString add = u"הוסף"_s;
 inline const QString save = u"שמור"_s;
-inline const QString deleteCategoryTitle = u"למחוק את הקטגוריה "_s;
-inline const QString deleteCategoryMoved = u" תוכנות שבקטגוריה יועברו ל"_s;
-inline const QString generalQuoted = u"\"כללי\""_s;
-inline const QString nothingRemoved = u". שום תוכנה לא תוסר מהמחשב."_s;
+// %1 the category's name
+inline const QString deleteCategoryTitle = u"למחוק את הקטגוריה \"%1\"?"_s;
+// %1 the number of programs in the category
+inline const QString deleteCategoryMoved
+    = u"%1 תוכנות שבקטגוריה יועברו ל\"כללי\". שום תוכנה לא תוסר מהמחשב."_s;
 inline const QString categoryEmpty = u"הקטגוריה ריקה."_s;
 inline const QString deleteButton = u"מחק"_s;
 // The stop button of the install bar and of the queue page

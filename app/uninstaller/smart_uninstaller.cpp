@@ -2,7 +2,7 @@
 
 #include "platform/streamed_run.h"
 #include "uninstaller/arp_reader.h"
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 #include "uninstaller/uninstaller_texts.h"
 
 #include <QCoroTimer>
@@ -66,8 +66,8 @@ QCoro::Task<std::optional<ArpEntry>> SmartUninstaller::findEntry(QString id, QSt
 
 QCoro::Task<bool> SmartUninstaller::tryCustomCommand(QString commandLine)
 {
-    UninstallCommand custom{QString::fromUtf16(texts::kCustomLabel), splitCommandLine(commandLine),
-                            commandLineOf(commandLine)};
+    UninstallCommand custom{QString::fromUtf16(texts::kCustomLabel),
+                            splitUninstallCommand(commandLine), commandLineOf(commandLine)};
     const qint64 code = co_await runLine(std::move(custom));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/system_tools.h"
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QRegularExpression>
 
@@ -71,7 +71,7 @@ CommandLine commandLineOf(const QString &line, const QStringList &added)
         tail.prepend(part.tail);
     return CommandLine{.program = part.program, .rawTail = tail.join(u' ')};
 #else
-    const QStringList split = splitCommandLine(line);
+    const QStringList split = splitUninstallCommand(line);
     return CommandLine{.program = split.value(0), .arguments = split.mid(1) + added};
 #endif
 }
@@ -79,7 +79,7 @@ CommandLine commandLineOf(const QString &line, const QStringList &added)
 std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
 {
     if (!entry.quietUninstallString.trimmed().isEmpty()) {
-        QStringList command = splitCommandLine(entry.quietUninstallString);
+        QStringList command = splitUninstallCommand(entry.quietUninstallString);
         QStringList added;
         if (isInnoUninstaller(command.first())) {
             for (const QString &flag : innoSilentSwitches()) {
@@ -103,7 +103,7 @@ std::optional<UninstallCommand> registryCommand(const ArpEntry &entry)
     if (entry.innoSetup || isInnoUninstaller(entry.uninstallString)) {
         // An Inno entry without an uninstall string has nothing to start: the switches alone
         // would be taken for the program.
-        const QStringList command = splitCommandLine(entry.uninstallString);
+        const QStringList command = splitUninstallCommand(entry.uninstallString);
         if (command.isEmpty())
             return std::nullopt;
         return UninstallCommand{u"Inno"_s, command + innoSilentSwitches(),
@@ -117,7 +117,7 @@ std::optional<UninstallCommand> nsisCommand(const ArpEntry &entry)
 {
     if (entry.uninstallString.isEmpty() || callsMsiexec(entry))
         return std::nullopt;
-    const QStringList command = splitCommandLine(entry.uninstallString);
+    const QStringList command = splitUninstallCommand(entry.uninstallString);
     if (command.isEmpty())
         return std::nullopt; // blanks only: "/S" alone is no program
     const QStringList silent{u"/S"_s};
@@ -135,7 +135,7 @@ QStringList anyDeskCandidates(const std::optional<ArpEntry> &entry,
         candidates.append(pathInFolder(folder, u"AnyDesk.exe"_s));
     }
     if (entry && !entry->uninstallString.isEmpty()) {
-        const QStringList command = splitCommandLine(entry->uninstallString);
+        const QStringList command = splitUninstallCommand(entry->uninstallString);
         if (!command.isEmpty())
             candidates.append(command.first());
     }

@@ -27,104 +27,47 @@ QStringView trimmedEnd(QStringView text)
     return text;
 }
 
-// How a character takes part in the grapheme clusters of a line, told without the full rules.
-enum class Role {
-    alone,   // begins a cluster, and only marks join it
-    mark,    // a non-spacing or enclosing mark: joins the cluster before it
-    complex, // needs the full rules (Qt's boundary finder)
-};
-
-Role roleOf(QChar c)
+// The first code point of a grapheme cluster.
+char32_t firstCodePoint(QStringView cluster)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x300)
-        return Role::alone;
-    if (c.isSurrogate())
-        return Role::complex; // emoji, flags and modifiers join by rules of their own
-    switch (c.category()) {
-    case QChar::Mark_NonSpacing:
-    case QChar::Mark_Enclosing:
-        return Role::mark;
-    case QChar::Mark_SpacingCombining:
-        return Role::complex; // some of them begin clusters
-    default:
-        break;
-    }
-    const bool joiner = u == 0x200C || u == 0x200D || u == 0xFF9E || u == 0xFF9F;
-    const bool jamo = (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F)
-                      || (u >= 0xD7B0 && u <= 0xD7FF); // they join one another and syllables
-    const bool prepend = (u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x0890
-                         || u == 0x0891 || u == 0x08E2 || u == 0x0D4E; // joins what follows
-    const bool spacingLetter = u == 0x0E33 || u == 0x0EB3; // a letter that joins like a mark
-    return joiner || jamo || prepend || spacingLetter ? Role::complex : Role::alone;
+    const QChar first = cluster.front();
+    if (first.isHighSurrogate() && cluster.size() > 1 && cluster.at(1).isLowSurrogate())
+        return QChar::surrogateToUcs4(first, cluster.at(1));
+    return first.unicode();
 }
 
-// Whether a mark after `previous` joins its cluster: not after a control, format, separator or
-// unassigned character, which ends its cluster whatever follows.
-bool takesMarks(QChar previous)
-{
-    switch (previous.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_NotAssigned:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
-}
-
-// Characters of the scripts whose clusters Qt's boundary finder forms by rules of its own
-// (Indic, Thai, Lao, Tibetan, Myanmar, Khmer). Those rules reach over the neutral characters
-// (digits, blanks) that follow them, so a line that holds such a character and a mark is left
-// to the finder.
-bool isTailoredScript(char16_t u)
-{
-    return u >= 0x900
-           && (u <= 0x109F || (u >= 0x1780 && u <= 0x19FF) || (u >= 0xA800 && u <= 0xAAFF));
-}
-
-// A line as grapheme clusters, each with the terminal cell it starts at. Most table lines hold
-// only characters that are each a cluster of one cell (Latin, Hebrew letters, punctuation); for
-// those a cell is a UTF-16 index and no list is made. Lines with wide characters or marks are
-// cut by the roles above, and only lines those cannot tell go to the boundary finder: cutting
-// every line of a 1,000-row table with the finder costs about three times the whole parse done
-// this way (19.6 against 7.0 million instructions).
+// A line as grapheme clusters, as Qt's boundary finder forms them, each with the terminal cell
+// it starts at.
 class ClusterLine
 {
 public:
     void read(QStringView line)
     {
         m_line = line;
-        const auto oneCell = [](QChar c) {
-            return c.unicode() < 0x300
-                   || (roleOf(c) == Role::alone && clusterCells(c.unicode()) == 1);
-        };
-        const qsizetype plain = std::find_if_not(line.begin(), line.end(), oneCell) - line.begin();
-        m_oneCellEach = plain == line.size();
-        if (m_oneCellEach)
-            return;
-        m_starts.resize(line.size() + 1);
-        if (!readByRoles(plain))
-            readByFinder();
-        m_starts[m_count] = {line.size(), m_cellsTotal};
+        m_starts.clear();
+        int cells = 0;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line.data(), line.size());
+        qsizetype begin = 0;
+        for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
+            m_starts.push_back({begin, cells});
+            cells += clusterCells(firstCodePoint(line.sliced(begin, end - begin)));
+            begin = end;
+        }
+        m_starts.push_back({line.size(), cells});
     }
 
     QStringView line() const { return m_line; }
-    qsizetype count() const { return m_oneCellEach ? m_line.size() : m_count; }
+    qsizetype count() const { return qsizetype(m_starts.size()) - 1; }
     // UTF-16 index of cluster i's first character; for i = count(), the line's end.
-    qsizetype begin(qsizetype i) const { return m_oneCellEach ? i : m_starts[i].index; }
+    qsizetype begin(qsizetype i) const { return m_starts[i].index; }
     // The cell cluster i starts at; for i = count(), the cells of the whole line.
-    int cell(qsizetype i) const { return m_oneCellEach ? int(i) : m_starts[i].cell; }
+    int cell(qsizetype i) const { return m_starts[i].cell; }
     bool isWhite(qsizetype i) const { return m_line.at(begin(i)).isSpace(); }
     // The first cluster that starts at `cell` or after it; count() when none does.
     qsizetype firstFrom(int cell) const
     {
-        if (m_oneCellEach)
-            return std::clamp<qsizetype>(cell, 0, m_line.size());
         const auto at
-            = std::partition_point(m_starts.begin(), m_starts.begin() + m_count,
+            = std::partition_point(m_starts.begin(), m_starts.end() - 1,
                                    [cell](const Start &start) { return start.cell < cell; });
         return at - m_starts.begin();
     }
@@ -136,64 +79,8 @@ private:
         int cell;
     };
 
-    void add(qsizetype index, char32_t firstCodePoint)
-    {
-        m_starts[m_count++] = {index, m_cellsTotal};
-        m_cellsTotal += clusterCells(firstCodePoint);
-    }
-
-    // The characters before `plain` are each a cluster of one cell.
-    bool readByRoles(qsizetype plain)
-    {
-        for (qsizetype i = 0; i < plain; ++i)
-            m_starts[i] = {i, int(i)};
-        m_count = plain;
-        m_cellsTotal = int(plain);
-        bool marks = false;
-        bool tailored = std::any_of(m_line.begin(), m_line.begin() + plain,
-                                    [](QChar c) { return isTailoredScript(c.unicode()); });
-        for (qsizetype i = plain; i < m_line.size(); ++i) {
-            const QChar c = m_line.at(i);
-            tailored = tailored || isTailoredScript(c.unicode());
-            switch (roleOf(c)) {
-            case Role::complex:
-                return false;
-            case Role::mark:
-                marks = true;
-                if (i == 0 || !takesMarks(m_line.at(i - 1)))
-                    add(i, c.unicode());
-                break;
-            case Role::alone:
-                add(i, c.unicode());
-                break;
-            }
-            if (marks && tailored)
-                return false;
-        }
-        return true;
-    }
-
-    void readByFinder()
-    {
-        m_count = 0;
-        m_cellsTotal = 0;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, m_line.data(), m_line.size());
-        qsizetype begin = 0;
-        for (qsizetype end = finder.toNextBoundary(); end > begin; end = finder.toNextBoundary()) {
-            const QChar first = m_line.at(begin);
-            const bool pair = first.isHighSurrogate() && begin + 1 < end
-                              && m_line.at(begin + 1).isLowSurrogate();
-            add(begin,
-                pair ? QChar::surrogateToUcs4(first, m_line.at(begin + 1)) : first.unicode());
-            begin = end;
-        }
-    }
-
     QStringView m_line;
-    bool m_oneCellEach = true;
-    std::vector<Start> m_starts; // m_count clusters, then the line's end
-    qsizetype m_count = 0;
-    int m_cellsTotal = 0;
+    std::vector<Start> m_starts; // one per cluster, then the line's end
 };
 
 // A line as a terminal would show it: the last non-blank segment between carriage returns,

@@ -15,34 +15,11 @@ constexpr DWORD kImmersiveDarkModeAttribute = 20;
 
 } // namespace
 
-std::optional<bool> readAppsUseLightTheme()
-{
-    DWORD value = 0;
-    DWORD size = sizeof(value);
-    if (RegGetValueW(HKEY_CURRENT_USER,
-                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size)
-        != ERROR_SUCCESS)
-        return std::nullopt;
-    return value != 0;
-}
-
-bool appsUseLightTheme()
-{
-    return readAppsUseLightTheme().value_or(true);
-}
-
 bool applyTitleBarTheme(void *window, bool dark)
 {
     const BOOL value = dark ? TRUE : FALSE;
     return SUCCEEDED(DwmSetWindowAttribute(static_cast<HWND>(window), kImmersiveDarkModeAttribute,
                                            &value, sizeof(value)));
-}
-
-void applyTitleBarThemeFromSystem(void *window)
-{
-    if (const std::optional<bool> light = readAppsUseLightTheme())
-        applyTitleBarTheme(window, !*light);
 }
 
 bool isThemeChangeMessage(const void *message)

@@ -3,6 +3,7 @@
 #ifdef Q_OS_WIN
 
 #include "title_bar_theme.h"
+#include "ui/theme.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -20,10 +21,16 @@ namespace tolvane {
 
 namespace {
 
+void applySystemTitleBarTheme(QWidget *window)
+{
+    applyTitleBarTheme(reinterpret_cast<void *>(window->winId()),
+                       systemThemeMode() == ThemeMode::Dark);
+}
+
 class TitleBarThemeFilter final : public QAbstractNativeEventFilter
 {
 public:
-    TitleBarThemeFilter(QWidget *window, std::function<void(bool light)> onChange)
+    TitleBarThemeFilter(QWidget *window, std::function<void()> onChange)
         : m_window(window)
         , m_onChange(std::move(onChange))
     {
@@ -35,25 +42,24 @@ public:
         // once, on this window's copy.
         if (eventType != "windows_generic_MSG"_ba || !m_window || !isThemeChangeMessage(message))
             return false;
-        const auto window = reinterpret_cast<HWND>(m_window->winId());
-        if (static_cast<const MSG *>(message)->hwnd == window) {
-            applyTitleBarThemeFromSystem(window);
+        if (static_cast<const MSG *>(message)->hwnd == reinterpret_cast<HWND>(m_window->winId())) {
+            applySystemTitleBarTheme(m_window);
             if (m_onChange)
-                m_onChange(appsUseLightTheme());
+                m_onChange();
         }
         return false; // the window still gets the message
     }
 
 private:
     QPointer<QWidget> m_window;
-    std::function<void(bool light)> m_onChange;
+    std::function<void()> m_onChange;
 };
 
 } // namespace
 
-void followSystemTitleBarTheme(QWidget *window, std::function<void(bool light)> onChange)
+void followSystemTitleBarTheme(QWidget *window, std::function<void()> onChange)
 {
-    applyTitleBarThemeFromSystem(reinterpret_cast<void *>(window->winId()));
+    applySystemTitleBarTheme(window);
     auto *filter = new TitleBarThemeFilter(window, std::move(onChange));
     QCoreApplication::instance()->installNativeEventFilter(filter);
     QObject::connect(window, &QObject::destroyed, [filter] {

@@ -13,11 +13,11 @@ class QWidget;
 
 namespace tolvane {
 
-// Gives `window`'s title bar the user's app theme now, and again on every message that says the
-// theme may have changed; `onChange`, when given, is then called with appsUseLightTheme(), so
-// that the screens can follow too. Ends when the window is destroyed. Call it once per top-level
+// Gives `window`'s title bar the system's theme (systemThemeMode()) now, and again on every
+// message that says the theme may have changed; `onChange`, when given, is then called, so that
+// the screens can follow too. Ends when the window is destroyed. Call it once per top-level
 // window, after the window is constructed (it creates the native window when there is none yet).
-void followSystemTitleBarTheme(QWidget *window, std::function<void(bool light)> onChange = {});
+void followSystemTitleBarTheme(QWidget *window, std::function<void()> onChange = {});
 
 } // namespace tolvane
 

@@ -22,11 +22,11 @@
 //       tolvane::followSystemTitleBarTheme(&window);       // title bar now and on every change
 //   #endif
 //
-// `appsUseLightTheme()` also tells the screens which theme the system uses on Windows.
+// The title bar takes the theme that the screens read (systemThemeMode() of app/ui/theme.h).
 // Handles and messages are passed as void* (HWND, const MSG *) so that this header does not pull
 // <windows.h> and its macros into Qt code.
 
-#include "command_line.h"
 #include "console.h"
 #include "program_icon.h"
 #include "title_bar_theme.h"
+#include "utf8_arguments.h"

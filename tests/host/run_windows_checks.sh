@@ -34,7 +34,8 @@ for folder in "${qt_includes[@]}"; do
     qt_flags+=(-isystem "$folder")
 done
 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror -Wno-attributes \
-    "${qt_flags[@]}" -I"$here/../../host/win" "$here/../../host/win/title_bar_theme_filter.cpp"
+    "${qt_flags[@]}" -I"$here/../../host/win" -I"$here/../../app" \
+    "$here/../../host/win/title_bar_theme_filter.cpp"
 
 # The first start of wine fills the prefix (tens of seconds); later runs take a few seconds.
 # A persistent wineserver, ended on the way out, spares each wine start its own server and its

@@ -3,7 +3,7 @@
 #include "file_bytes.h"
 #include "platform/paths.h"
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,10 +94,10 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, page);
         QFETCH(std::optional<QString>, search);
-        const CommandLineOptions options = parseCommandLine(arguments);
+        const StartupSwitches options = parseStartupSwitches(arguments);
         QCOMPARE(options.page, page);
         QCOMPARE(options.search, search);
-        applyCommandLine(arguments);
+        applyStartupSwitches(arguments);
         QCOMPARE(initialPage, page);
         QCOMPARE(pendingSearch, search);
     }

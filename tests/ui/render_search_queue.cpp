@@ -4,8 +4,8 @@
 #include "sim_machine.h"
 
 #include "state/app_state.h"
-#include "ui/home_shell.h"
 #include "ui/search/search_page.h"
+#include "ui/shell/home_shell.h"
 #include "ui/tolvane_app.h"
 #include "winget/exit_texts.h"
 

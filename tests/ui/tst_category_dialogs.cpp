@@ -2,11 +2,11 @@
 // window, and what they leave in AppState.
 #include "ui_fixture.h"
 
-#include "ui/confirm_delete_category.h"
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/confirm_delete_category.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/icon_picker.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/glyph.h"
-#include "ui/icon_picker.h"
-#include "ui/manage_categories_dialog.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"

@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         test::UiFixture fixture;
         LogPage page(fixture.state);
-        auto *header = page.findChild<PageHeader2 *>();
+        auto *header = page.findChild<PageHeader *>();
         QVERIFY(header);
         QCOMPARE(header->titleLabel()->text(), u"יומן"_s);
         QCOMPARE(header->subtitleLabel()->text(), fixture.state.logFile);

@@ -6,8 +6,6 @@
 
 #include "ui/app_drag.h"
 #include "ui/category_combo.h"
-#include "ui/category_tile.h"
-#include "ui/home_shell.h"
 #include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/pill.h"
@@ -20,6 +18,8 @@
 #include "ui/programs/install_confirmations.h"
 #include "ui/programs/others_section.h"
 #include "ui/queue_status_pill.h"
+#include "ui/shell/category_tile.h"
+#include "ui/shell/home_shell.h"
 #include "ui/text_label.h"
 #include "ui/tolvane_app.h"
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
         test::UiFixture fixture;
         AppState &state = fixture.state;
         state.installed.scanning = true;
-        PageHost host(state, HomeShell::kInstalledKey);
+        PageHost host(state, AppsPage::kInstalledKey);
         AppsPage &page = *host.page;
         QCOMPARE(page.emptyText(), u"סורק..."_s);
         state.installed.scanning = false;
@@ -716,7 +716,7 @@ private Q_SLOTS:
         AppState &state = fixture.state;
         markInstalled(fixture);
         PageHost host(state,
-                      installedView ? std::optional(HomeShell::kInstalledKey) : std::nullopt);
+                      installedView ? std::optional(AppsPage::kInstalledKey) : std::nullopt);
         const auto entry = entryNamed(state, u"Git"_s);
         AppRow *row = host.page->rowFor(entry);
         QVERIFY(row);

@@ -6,7 +6,7 @@
 #include "sim_machine.h"
 #include "ui_fixture.h"
 
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/on_demand_list.h"
 #include "ui/progress_line.h"
@@ -394,7 +394,7 @@ private Q_SLOTS:
         pressEnter(page);
         QCOMPARE(page.emptyText(), uitext::searching);
         QVERIFY(searchEnded(page));
-        QCOMPARE(page.emptyText(), uitext::noResultsFor + u" \"zzz\""_s);
+        QCOMPARE(page.emptyText(), u"לא נמצאו תוצאות עבור \"zzz\""_s);
 
         typeQuery(page, u"git"_s);
         pressEnter(page);

@@ -7,10 +7,9 @@
 #include "sim_machine.h"
 
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
 #include "ui/page_header.h"
 #include "ui/progress_line.h"
 #include "ui/queue/queue_card.h"
@@ -19,6 +18,7 @@
 #include "ui/search/result_card.h"
 #include "ui/search/search_page.h"
 #include "ui/search/search_texts.h"
+#include "ui/shell/home_shell.h"
 #include "ui/text_label.h"
 #include "ui/tolvane_app.h"
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, argument);
         QFETCH(QString, page);
-        applyCommandLine({argument});
+        applyStartupSwitches({argument});
         AppState state;
         TolvaneApp window(state, initialPage);
         QCOMPARE(window.shell()->currentPage()->objectName(), page);
@@ -108,7 +108,7 @@ private Q_SLOTS:
     {
         test::SimMachine machine = test::SimMachine::fromFile(u"demo.json"_s);
         useAppData(machine);
-        applyCommandLine({u"--search=brave"_s});
+        applyStartupSwitches({u"--search=brave"_s});
         AppState state;
         TolvaneApp window(state, initialPage);
         window.resize(1200, 800);

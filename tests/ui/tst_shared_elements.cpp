@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 #include <algorithm>
@@ -38,6 +39,46 @@ class TestSharedElements : public QObject
 
 private Q_SLOTS:
     void initTestCase() { prepareApplication(*qApp); }
+
+#ifdef Q_OS_WIN
+    // On Windows the system's theme is the user's "AppsUseLightTheme" when it is a 32-bit
+    // number; a value of another type is not the setting, and then nothing says dark.
+    void systemThemeFromTheRegistry_data()
+    {
+        QTest::addColumn<QVariant>("value"); // an invalid one: no value at all
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("0 is dark") << QVariant(0) << true;
+        QTest::newRow("1 is light") << QVariant(1) << false;
+        QTest::newRow("any other number is light") << QVariant(2) << false;
+        QTest::newRow("a text is not read") << QVariant(u"0"_s) << false;
+        QTest::newRow("a 64-bit number is not read") << QVariant(qlonglong(0)) << false;
+        QTest::newRow("missing") << QVariant() << false;
+    }
+    void systemThemeFromTheRegistry()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, dark);
+        const QByteArray forced = qgetenv("TOLVANE_THEME");
+        qunsetenv("TOLVANE_THEME");
+        QSettings personalize(
+            u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"_s,
+            QSettings::NativeFormat);
+        const QVariant original = personalize.value(u"AppsUseLightTheme"_s);
+        if (value.isValid())
+            personalize.setValue(u"AppsUseLightTheme"_s, value);
+        else
+            personalize.remove(u"AppsUseLightTheme"_s);
+        personalize.sync();
+        const ThemeMode mode = systemThemeMode();
+        if (original.isValid())
+            personalize.setValue(u"AppsUseLightTheme"_s, original);
+        else
+            personalize.remove(u"AppsUseLightTheme"_s);
+        if (!forced.isNull())
+            qputenv("TOLVANE_THEME", forced);
+        QCOMPARE(mode == ThemeMode::Dark, dark);
+    }
+#endif
 
     // In the dark theme the status colours are drawn in lighter variants that reach 4.5:1 on
     // their tint over the dark card; the light theme draws the colours as given.
@@ -312,7 +353,7 @@ private Q_SLOTS:
 
     void pageHeaderWithoutActionsGivesTitleFullWidth()
     {
-        PageHeader2 header(u"יומן"_s, u"C:\\x\\install-log.txt"_s);
+        PageHeader header(u"יומן"_s, u"C:\\x\\install-log.txt"_s);
         header.resize(800, 120);
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));

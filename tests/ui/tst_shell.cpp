@@ -3,16 +3,17 @@
 #include "ui_fixture.h"
 
 #include "ui/app_drag.h"
-#include "ui/category_tile.h"
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
-#include "ui/manage_categories_dialog.h"
-#include "ui/nav_entry.h"
+#include "ui/programs/apps_page.h"
+#include "ui/shell/category_tile.h"
+#include "ui/shell/home_shell.h"
+#include "ui/shell/nav_entry.h"
+#include "ui/shell/winget_chip.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
-#include "ui/winget_chip.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -142,12 +143,12 @@ private Q_SLOTS:
 
         click(shell.installedEntry());
         QCOMPARE(shell.selectedPage(), 0);
-        QCOMPARE(shell.selectedCategory(), HomeShell::kInstalledKey);
+        QCOMPARE(shell.selectedCategory(), AppsPage::kInstalledKey);
         QCOMPARE(shell.pageIdentity(), u"apps-@installed"_s);
         QCOMPARE(highlighted(shell), u"installed"_s);
 
         click(shell.navEntry(1));
-        QCOMPARE(shell.selectedCategory(), HomeShell::kInstalledKey);
+        QCOMPARE(shell.selectedCategory(), AppsPage::kInstalledKey);
         QCOMPARE(highlighted(shell), u"search"_s);
 
         // My programs always leads to the whole list.

@@ -10,9 +10,9 @@ namespace tolvane {
 // list's, wrapped at the list's width.
 //
 // The list lays all its rows out again whenever rows come or go, up to ten times a second
-// while a streamed install logs its output: measuring 3,000 wrapped lines each time, the window
-// took 0.3 of a core at 1,000 lines a second instead of 0.2. A line's size depends only on its
-// text, the font and the width, so each text is measured once for the width and font in use.
+// while a streamed install logs its output, and measuring every wrapped line each time would be
+// the larger part of the window's work. A line's size depends only on its text, the font and
+// the width, so each text is measured once for the width and font in use.
 class LogLineDelegate : public QStyledItemDelegate
 {
 public:

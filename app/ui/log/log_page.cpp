@@ -53,7 +53,7 @@ LogPage::LogPage(AppState &state, QWidget *parent)
     open->setObjectName(u"openLogFolderButton"_s);
     connect(copy, &QPushButton::clicked, this, &LogPage::copyLog);
     connect(open, &QPushButton::clicked, this, &LogPage::openLogFolder);
-    m_header = new PageHeader2(uitext::logTitle, state.logFile, {copy, open});
+    m_header = new PageHeader(uitext::logTitle, state.logFile, {copy, open});
     // A path reads left to right, at the start side of the header.
     m_header->subtitleLabel()->setTextDirection(Qt::LeftToRight);
     m_header->subtitleLabel()->setAlignToInterface(true);
@@ -103,7 +103,8 @@ LogPage::LogPage(AppState &state, QWidget *parent)
 
     // Lines that log() adds without an announcement show up too. While a queue runs (a streamed
     // install logs every output line) the list catches up ten times a second: laid out and
-    // painted every frame, the window took 0.4 of a core at 1,000 lines a second, now 0.2.
+    // painted on every frame, it would take a large share of the window's time, and a log read
+    // by a person gains nothing from the faster pace.
     auto *observer = new StateObserver(
         state, this, [this] { refresh(); }, true);
     observer->setIntervalWhileQueueRuns(100);

@@ -8,7 +8,7 @@ namespace tolvane {
 
 class AppState;
 class LogLinesModel;
-class PageHeader2;
+class PageHeader;
 
 // The activity log of this run, oldest line at the top, kept scrolled to the newest line
 // unless the user has scrolled away; copy it, or show the log file in Explorer. Each line has
@@ -38,7 +38,7 @@ protected:
 
 private:
     AppState &m_state;
-    PageHeader2 *m_header;
+    PageHeader *m_header;
     LogLinesModel *m_lines;
     QListView *m_list;
     bool m_followNewest = true; // at the bottom: new lines scroll into view

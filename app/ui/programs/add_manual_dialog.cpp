@@ -2,7 +2,7 @@
 
 #include "state/app_state.h"
 #include "ui/combo_box.h"
-#include "ui/home_shell.h"
+#include "ui/programs/apps_page.h"
 #include "ui/programs/programs_texts.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
@@ -74,7 +74,7 @@ void AddManualDialog::add()
     const QString name = typedName.isEmpty() ? id : typedName;
     const QString chosen = m_source->currentData().toString();
     const QString source = chosen.isEmpty() ? u"winget"_s : chosen;
-    const QString category = !m_categoryKey || *m_categoryKey == HomeShell::kInstalledKey
+    const QString category = !m_categoryKey || *m_categoryKey == AppsPage::kInstalledKey
                                  ? kGeneralCategoryId
                                  : *m_categoryKey;
     m_state.addApp(id, name, source, category);

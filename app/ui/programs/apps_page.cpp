@@ -2,7 +2,6 @@
 
 #include "state/app_state.h"
 #include "ui/glyph.h"
-#include "ui/home_shell.h"
 #include "ui/on_demand_list.h"
 #include "ui/page_header.h"
 #include "ui/programs/add_manual_dialog.h"
@@ -54,10 +53,10 @@ AppsPage::AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget 
     : QWidget(parent)
     , m_state(state)
     , m_categoryKey(std::move(categoryKey))
-    , m_installedView(m_categoryKey == HomeShell::kInstalledKey)
+    , m_installedView(m_categoryKey == AppsPage::kInstalledKey)
 {
     setObjectName(u"appsPage"_s);
-    m_header = new PageHeader2(QString(), QString(), {buildHeaderActions(), m_addById});
+    m_header = new PageHeader(QString(), QString(), {buildHeaderActions(), m_addById});
     // A category's name (".NET", "כלים") is laid out in its own direction.
     m_header->titleLabel()->setDirectionByContent(true);
     m_header->titleLabel()->setAlignToInterface(true);

@@ -20,7 +20,7 @@ class AppState;
 class InstallBar;
 class OnDemandList;
 class OthersSection;
-class PageHeader2;
+class PageHeader;
 class TextLabel;
 struct AppEntry;
 struct Category;
@@ -37,6 +37,9 @@ class AppsPage : public QWidget
     Q_OBJECT
 
 public:
+    // The pseudo category of the installed view.
+    static inline const QString kInstalledKey = QStringLiteral("@installed");
+
     AppsPage(AppState &state, std::optional<QString> categoryKey, QWidget *parent = nullptr);
 
     void refresh();
@@ -48,7 +51,7 @@ public:
     // while it is in view).
     AppRow *rowFor(const AppEntry *entry) const;
 
-    PageHeader2 *header() const { return m_header; }
+    PageHeader *header() const { return m_header; }
     QPushButton *scanButton() const { return m_scan; }
     QString scanText() const;
     bool isScanRingShown() const;
@@ -76,7 +79,7 @@ private:
     const bool m_installedView;
     bool m_hideInstalledOn = false;
 
-    PageHeader2 *m_header = nullptr;
+    PageHeader *m_header = nullptr;
     QPushButton *m_scan = nullptr;
     QWidget *m_scanRing = nullptr;
     QWidget *m_scanGlyph = nullptr;

@@ -46,7 +46,7 @@ QueuePage::QueuePage(AppState &state, QWidget *parent)
     setObjectName(u"queuePage"_s);
     m_stop->setObjectName(u"queueStopButton"_s);
     connect(m_stop, &QPushButton::clicked, this, [this] { m_state.queue.requestStop(); });
-    m_header = new PageHeader2(uitext::navQueue, QString(), {m_stop});
+    m_header = new PageHeader(uitext::navQueue, QString(), {m_stop});
 
     m_overall->setObjectName(u"queueOverallBar"_s);
     m_overallText->setObjectName(u"queueOverallText"_s);

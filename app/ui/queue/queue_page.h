@@ -12,7 +12,7 @@ namespace tolvane {
 struct AppEntry;
 class AppState;
 class OnDemandList;
-class PageHeader2;
+class PageHeader;
 class ProgressLine;
 class QueueCard;
 class TextLabel;
@@ -31,7 +31,7 @@ public:
 
     void refresh();
 
-    PageHeader2 *header() const { return m_header; }
+    PageHeader *header() const { return m_header; }
     QPushButton *stopButton() const { return m_stop; }
     ProgressLine *overallBar() const { return m_overall; }
     TextLabel *overallText() const { return m_overallText; }
@@ -47,7 +47,7 @@ private:
     void refreshCards();
 
     AppState &m_state;
-    PageHeader2 *m_header;
+    PageHeader *m_header;
     QPushButton *m_stop;
     QWidget *m_overallRow;
     ProgressLine *m_overall;

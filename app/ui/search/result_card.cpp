@@ -30,7 +30,7 @@ QString resultDetail(const WingetPackage &package)
 {
     if (package.version.isEmpty() || package.version == u"Unknown")
         return package.id;
-    return package.id + uitext::versionSeparator + package.version;
+    return uitext::idAndVersion.arg(package.id, package.version);
 }
 
 ResultCard::ResultCard(AppState &state, std::function<void(const WingetPackage &)> onAdd,

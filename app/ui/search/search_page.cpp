@@ -1,7 +1,7 @@
 #include "ui/search/search_page.h"
 
 #include "state/app_state.h"
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 #include "ui/category_combo.h"
 #include "ui/combo_box.h"
 #include "ui/glyph.h"
@@ -145,7 +145,7 @@ SearchPage::SearchPage(AppState &state, SearchValues &values, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    page->addWidget(new PageHeader2(uitext::navSearch, uitext::searchSubtitle));
+    page->addWidget(new PageHeader(uitext::navSearch, uitext::searchSubtitle));
     page->addWidget(wingetMissingBar(state));
     page->addLayout(row);
     page->addWidget(busyHolder);
@@ -174,7 +174,7 @@ void SearchPage::refresh()
     else if (!m_values.lastQuery)
         m_emptyText->setText(uitext::searchPrompt);
     else
-        m_emptyText->setText(uitext::noResultsFor + u" \""_s + *m_values.lastQuery + u"\""_s);
+        m_emptyText->setText(uitext::noResultsFor.arg(*m_values.lastQuery));
 }
 
 void SearchPage::takePendingSearch()

@@ -15,11 +15,12 @@ inline const QString categoryComboTip = u"לאיזו קטגוריה להוסיף
 inline const QString searchButton = u"חפש"_s;
 inline const QString searching = u"מחפש..."_s;
 inline const QString searchPrompt = u"הקלד שם תוכנה ולחץ Enter"_s;
-// followed by a blank and the query in double quotes
-inline const QString noResultsFor = u"לא נמצאו תוצאות עבור"_s;
+// %1 the query
+inline const QString noResultsFor = u"לא נמצאו תוצאות עבור \"%1\""_s;
 
 // Result card
-inline const QString versionSeparator = u"  ·  "_s;
+// %1 the package id, %2 its version
+inline const QString idAndVersion = u"%1  ·  %2"_s;
 inline const QString inList = u"ברשימה"_s;
 inline const QString addToList = u"הוסף לרשימה"_s;
 

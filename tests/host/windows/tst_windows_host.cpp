@@ -1,14 +1,12 @@
 // Checks of the Windows-only host code, run under wine: the strict UTF-16 → UTF-8 conversion,
-// the command line as tolvane receives it, the console attach with redirected output, the app
-// theme read from the registry, the theme-change messages, and the resources of the executable
-// (checked on tolvane_probe.exe, which links tolvane.rc). Prints each failure; exits with 1 when
-// any check failed.
+// the command line as tolvane receives it, the console attach with redirected output, the
+// theme-change messages, and the resources of the executable (checked on tolvane_probe.exe,
+// which links tolvane.rc). Prints each failure; exits with 1 when any check failed.
 #include "windows_host.h"
 
 #include <windows.h>
 
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -263,55 +261,7 @@ void checkConsoleKeepsRedirection()
     checkEqual(run.err, "probe done\r\n", "console: redirected standard error after the attach");
 }
 
-// ---- app theme ----------------------------------------------------------------------------
-
-constexpr const wchar_t *kPersonalize
-    = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
-void setThemeValue(DWORD type, const void *data, DWORD size)
-{
-    const LSTATUS status
-        = RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", type, data, size);
-    check(status == ERROR_SUCCESS, "theme: registry value written");
-}
-
-void deleteThemeValue()
-{
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme");
-}
-
-std::string describe(std::optional<bool> value)
-{
-    return value ? (*value ? "light" : "dark") : "unreadable";
-}
-
-void checkThemeValue()
-{
-    struct Case
-    {
-        const char *name;
-        DWORD type;
-        std::vector<BYTE> data;
-        std::optional<bool> expected;
-    };
-    const std::vector<Case> cases = {
-        {"0 is dark", REG_DWORD, {0, 0, 0, 0}, false},
-        {"1 is light", REG_DWORD, {1, 0, 0, 0}, true},
-        {"any other number is light", REG_DWORD, {2, 0, 0, 0}, true},
-        {"a text is not read", REG_SZ, {'0', 0, 0, 0}, std::nullopt},
-        {"a 64-bit number is not read", REG_QWORD, {0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        setThemeValue(c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
-        const std::optional<bool> read = tolvane::readAppsUseLightTheme();
-        checkEqual(describe(read), describe(c.expected), std::string("theme ") + c.name);
-        check(tolvane::appsUseLightTheme() == c.expected.value_or(true),
-              std::string("theme ") + c.name + ": appsUseLightTheme");
-    }
-    deleteThemeValue();
-    checkEqual(describe(tolvane::readAppsUseLightTheme()), "unreadable", "theme missing value");
-    check(tolvane::appsUseLightTheme(), "theme missing value: light");
-}
+// ---- theme-change messages ---------------------------------------------------------------
 
 void checkThemeChangeMessages()
 {
@@ -502,7 +452,6 @@ int main()
     checkToUtf8();
     checkCommandLine();
     checkConsoleKeepsRedirection();
-    checkThemeValue();
     checkThemeChangeMessages();
     checkResources();
     if (g_failures > 0) {

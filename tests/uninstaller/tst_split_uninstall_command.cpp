@@ -1,4 +1,4 @@
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QTest>
 
@@ -116,9 +116,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         QFETCH(QStringList, expected);
-        QCOMPARE(splitCommandLine(line), expected);
+        QCOMPARE(splitUninstallCommand(line), expected);
     }
 };
 
 QTEST_GUILESS_MAIN(TestSplitCommandLine)
-#include "tst_split_command_line.moc"
+#include "tst_split_uninstall_command.moc"

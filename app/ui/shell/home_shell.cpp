@@ -1,21 +1,21 @@
-#include "ui/home_shell.h"
+#include "ui/shell/home_shell.h"
 
 #include "state/app_state.h"
-#include "ui/category_tile.h"
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/edit_category_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 #include "ui/glyph.h"
 #include "ui/log/log_page.h"
-#include "ui/manage_categories_dialog.h"
-#include "ui/nav_entry.h"
 #include "ui/page_header.h"
 #include "ui/programs/apps_page.h"
 #include "ui/queue/queue_page.h"
 #include "ui/search/search_page.h"
+#include "ui/shell/category_tile.h"
+#include "ui/shell/nav_entry.h"
+#include "ui/shell/winget_chip.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"
-#include "ui/winget_chip.h"
 #include "ui/winget_missing_bar.h"
 
 #include <QBoxLayout>
@@ -103,7 +103,7 @@ QToolButton *smallIconButton(Glyph glyph, const QString &tip, const QString &nam
 void addStartupErrorBar(AppState &state, QWidget *page)
 {
     auto *bar = new StartupErrorBar(state);
-    if (auto *header = page->findChild<PageHeader2 *>()) {
+    if (auto *header = page->findChild<PageHeader *>()) {
         if (auto *box = qobject_cast<QBoxLayout *>(header->parentWidget()->layout())) {
             const int index = box->indexOf(header);
             if (index >= 0) {
@@ -240,7 +240,7 @@ void HomeShell::selectPage(int page)
 void HomeShell::selectInstalled()
 {
     m_selectedPage = 0;
-    m_selectedCategory = kInstalledKey;
+    m_selectedCategory = AppsPage::kInstalledKey;
     refresh();
 }
 
@@ -256,14 +256,14 @@ void HomeShell::refresh()
     const bool apps = m_selectedPage == 0;
     m_nav[0]->setHighlighted(apps && !m_selectedCategory);
     m_nav[0]->setBadge(QString::number(m_state.apps.size()));
-    m_installed->setHighlighted(apps && m_selectedCategory == kInstalledKey);
+    m_installed->setHighlighted(apps && m_selectedCategory == AppsPage::kInstalledKey);
     m_installed->setBusy(m_state.installed.scanning);
     m_installed->setBadge(QString::number(m_state.installedCount()), QColor(0x107C10));
     m_nav[1]->setHighlighted(m_selectedPage == 1);
     m_nav[2]->setHighlighted(m_selectedPage == 2);
     m_nav[2]->setBadge(m_state.queue.running
-                           ? std::optional(QString::number(m_state.queue.index) + u"/"_s
-                                           + QString::number(m_state.queue.total))
+                           ? std::optional(u"%1/%2"_s.arg(QString::number(m_state.queue.index),
+                                                          QString::number(m_state.queue.total)))
                            : std::nullopt);
     m_nav[3]->setHighlighted(m_selectedPage == 3);
     refreshTiles();

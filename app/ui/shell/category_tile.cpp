@@ -1,4 +1,4 @@
-#include "ui/category_tile.h"
+#include "ui/shell/category_tile.h"
 
 #include "state/app_state.h"
 #include "ui/app_drag.h"

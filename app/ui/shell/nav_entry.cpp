@@ -1,4 +1,4 @@
-#include "ui/nav_entry.h"
+#include "ui/shell/nav_entry.h"
 
 #include "ui/progress_ring.h"
 #include "ui/theme.h"

@@ -1,4 +1,4 @@
-#include "ui/pane_button.h"
+#include "ui/shell/pane_button.h"
 
 #include "ui/theme.h"
 

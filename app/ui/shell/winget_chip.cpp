@@ -1,4 +1,4 @@
-#include "ui/winget_chip.h"
+#include "ui/shell/winget_chip.h"
 
 #include "state/app_state.h"
 #include "ui/glyph.h"

@@ -1,9 +1,9 @@
-#include "ui/manage_categories_dialog.h"
+#include "ui/categories/manage_categories_dialog.h"
 
 #include "state/app_state.h"
+#include "ui/categories/confirm_delete_category.h"
+#include "ui/categories/edit_category_dialog.h"
 #include "ui/category_icons.h"
-#include "ui/confirm_delete_category.h"
-#include "ui/edit_category_dialog.h"
 #include "ui/glyph.h"
 #include "ui/state_observer.h"
 #include "ui/text_label.h"

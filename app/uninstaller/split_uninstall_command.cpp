@@ -1,4 +1,4 @@
-#include "uninstaller/split_command_line.h"
+#include "uninstaller/split_uninstall_command.h"
 
 #include <QRegularExpression>
 
@@ -56,7 +56,7 @@ QStringList splitArguments(const QString &rest)
 
 } // namespace
 
-QStringList splitCommandLine(const QString &line)
+QStringList splitUninstallCommand(const QString &line)
 {
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty())

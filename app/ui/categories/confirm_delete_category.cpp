@@ -1,4 +1,4 @@
-#include "ui/confirm_delete_category.h"
+#include "ui/categories/confirm_delete_category.h"
 
 #include "state/app_state.h"
 #include "ui/text_label.h"
@@ -18,15 +18,14 @@ QString bodyFor(int count)
 {
     if (count == 0)
         return uitext::categoryEmpty;
-    return QString::number(count) + uitext::deleteCategoryMoved + uitext::generalQuoted
-           + uitext::nothingRemoved;
+    return uitext::deleteCategoryMoved.arg(QString::number(count));
 }
 
 } // namespace
 
 ConfirmDeleteCategory::ConfirmDeleteCategory(QWidget *anchor, AppState &state,
                                              std::shared_ptr<Category> category)
-    : ContentDialog(anchor, uitext::deleteCategoryTitle + u"\""_s + category->name + u"\"?"_s)
+    : ContentDialog(anchor, uitext::deleteCategoryTitle.arg(category->name))
     , m_body(new TextLabel(bodyFor(state.countIn(category->id))))
 {
     setObjectName(u"confirmDeleteCategory"_s);

@@ -1,7 +1,7 @@
-#include "ui/edit_category_dialog.h"
+#include "ui/categories/edit_category_dialog.h"
 
 #include "state/app_state.h"
-#include "ui/icon_picker.h"
+#include "ui/categories/icon_picker.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"

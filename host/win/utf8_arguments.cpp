@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "utf8_arguments.h"
 
 #include <windows.h>
 

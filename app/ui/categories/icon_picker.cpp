@@ -1,4 +1,4 @@
-#include "ui/icon_picker.h"
+#include "ui/categories/icon_picker.h"
 
 #include "ui/category_icons.h"
 #include "ui/glyph.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/glyph.h"
-#include "ui/pane_button.h"
+#include "ui/shell/pane_button.h"
 
 #include <optional>
 

@@ -25,9 +25,6 @@ class HomeShell : public QWidget
     Q_OBJECT
 
 public:
-    // The programs page's pseudo category for the installed programs of the list.
-    static inline const QString kInstalledKey = QStringLiteral("@installed");
-
     HomeShell(AppState &state, int initialPage, QWidget *parent = nullptr);
 
     int selectedPage() const { return m_selectedPage; }

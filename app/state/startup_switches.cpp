@@ -1,4 +1,4 @@
-#include "state/command_line.h"
+#include "state/startup_switches.h"
 
 #include <algorithm>
 #include <limits>
@@ -37,11 +37,11 @@ qint64 parsePage(QStringView text)
 
 } // namespace
 
-CommandLineOptions parseCommandLine(const QStringList &arguments)
+StartupSwitches parseStartupSwitches(const QStringList &arguments)
 {
     static const QString page = u"--page="_s;
     static const QString search = u"--search="_s;
-    CommandLineOptions options;
+    StartupSwitches options;
     for (const QString &argument : arguments) {
         if (argument.startsWith(page)) {
             options.page = int(std::clamp<qint64>(parsePage(QStringView(argument).mid(7)), 0, 3));
@@ -53,9 +53,9 @@ CommandLineOptions parseCommandLine(const QStringList &arguments)
     return options;
 }
 
-void applyCommandLine(const QStringList &arguments)
+void applyStartupSwitches(const QStringList &arguments)
 {
-    const CommandLineOptions options = parseCommandLine(arguments);
+    const StartupSwitches options = parseStartupSwitches(arguments);
     initialPage = options.page;
     pendingSearch = options.search;
 }
