@@ -99,7 +99,7 @@ def main(arguments):
         path = output / file_name(kind)
         text = (
             f"# yaml-language-server: $schema={schema_reference(kind)}\n"
-            + yaml.safe_dump(manifest, sort_keys=False, allow_unicode=True)
+            + yaml.safe_dump(manifest, sort_keys=False, allow_unicode=True, width=4096)
         )
         path.write_text(text, encoding="utf-8")
         # What winget reads is the file: validate what was written, read back.
