@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #ifdef Q_OS_WIN
+#include "screen_fit.h"
 #include "title_bar_theme_filter.h"
 #include "windows_host.h"
 #endif
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
         window.resize(1200, 800);
 #ifdef Q_OS_WIN
         tolvane::applyProgramIcon(reinterpret_cast<void *>(window.winId()));
+        tolvane::fitIntoWorkArea(window);
         tolvane::followSystemTitleBarTheme(
             &window, [&app] { tolvane::applyTheme(app, tolvane::systemThemeMode()); });
 #endif

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows-only host code (host/win) and its checks (windows/) with mingw-w64,
 # then runs the checks under wine in a wine prefix of its own inside the build folder.
-# Usage: run_windows_checks.sh <build folder> <cmake> <Qt Widgets include folders, ";"-separated>.
+# Usage: run_windows_checks.sh <build folder> <cmake> <Qt Widgets include folders, ";"-separated>
+#        <Tolvane's version>.
 # Fails when a tool is missing: scripts/setup installs them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-if [ $# -ne 3 ]; then
-    echo "usage: $0 <build folder> <cmake> <Qt Widgets include folders>" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: $0 <build folder> <cmake> <Qt Widgets include folders> <version>" >&2
     exit 2
 fi
 build=$1
 cmake=$2
 IFS=';' read -r -a qt_includes <<<"$3"
+version=$4
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineserver; do
     if ! command -v "$tool" >/dev/null; then
@@ -21,7 +23,7 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineser
 done
 
 "$cmake" -S "$here/windows" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$here/windows/mingw-w64.cmake" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$here/windows/mingw-w64.cmake" -DTOLVANE_VERSION="$version" >/dev/null
 "$cmake" --build "$build"
 
 # The Qt side of the title-bar theme is compiled only in the Windows build of tolvane, and there is

@@ -395,6 +395,25 @@ std::string versionString(const std::vector<BYTE> &block, const wchar_t *name)
     return tolvane::toUtf8(std::wstring_view(value, length > 0 ? length - 1 : 0));
 }
 
+// Tolvane's version (TOLVANE_VERSION, from project()) as the resources must hold it: its four
+// numbers (a missing one is 0) and the text "major.minor.patch+tweak".
+struct Version
+{
+    unsigned numbers[4] = {0, 0, 0, 0};
+    std::string text;
+};
+
+Version expectedVersion()
+{
+    Version version;
+    std::sscanf(TOLVANE_VERSION, "%u.%u.%u.%u", &version.numbers[0], &version.numbers[1],
+                &version.numbers[2], &version.numbers[3]);
+    version.text = std::to_string(version.numbers[0]) + '.' + std::to_string(version.numbers[1])
+                   + '.' + std::to_string(version.numbers[2]) + '+'
+                   + std::to_string(version.numbers[3]);
+    return version;
+}
+
 void checkVersionInformation()
 {
     DWORD ignored = 0;
@@ -405,16 +424,19 @@ void checkVersionInformation()
     std::vector<BYTE> block(size);
     GetFileVersionInfoW(probePath().c_str(), 0, size, block.data());
 
+    const Version version = expectedVersion();
+    const DWORD versionMS = version.numbers[0] << 16 | version.numbers[1];
+    const DWORD versionLS = version.numbers[2] << 16 | version.numbers[3];
     VS_FIXEDFILEINFO *fixed = nullptr;
     UINT length = 0;
     check(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length)
               && fixed != nullptr,
           "version: fixed file information");
     if (fixed != nullptr) {
-        check(fixed->dwFileVersionMS == 0x00010000 && fixed->dwFileVersionLS == 0x00000001,
-              "version: file version 1.0.0.1");
-        check(fixed->dwProductVersionMS == 0x00010000 && fixed->dwProductVersionLS == 0x00000001,
-              "version: product version 1.0.0.1");
+        check(fixed->dwFileVersionMS == versionMS && fixed->dwFileVersionLS == versionLS,
+              "version: file version " TOLVANE_VERSION);
+        check(fixed->dwProductVersionMS == versionMS && fixed->dwProductVersionLS == versionLS,
+              "version: product version " TOLVANE_VERSION);
     }
     struct Expected
     {
@@ -422,7 +444,8 @@ void checkVersionInformation()
         const char *value;
     };
     for (const Expected &e :
-         {Expected{L"FileVersion", "1.0.0+1"}, Expected{L"ProductVersion", "1.0.0+1"},
+         {Expected{L"FileVersion", version.text.c_str()},
+          Expected{L"ProductVersion", version.text.c_str()},
           Expected{L"FileDescription", "tolvane"}, Expected{L"InternalName", "tolvane"},
           Expected{L"ProductName", "tolvane"}, Expected{L"OriginalFilename", "tolvane.exe"}})
         checkEqual(versionString(block, e.name), e.value, "version: " + tolvane::toUtf8(e.name));
