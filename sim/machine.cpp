@@ -121,8 +121,11 @@ void Machine::recordCall(const QString &tool, const QStringList &args)
         QJsonArray calls = data.value(u"calls").toArray();
         calls.append(QJsonObject{{u"tool"_s, tool},
                                  {u"args"_s, QJsonArray::fromStringList(args)},
+    // The file as it was started, links not followed: which of the copies of a program ran.
+    const QString program = QFileInfo(QCoreApplication::arguments().value(0)).absoluteFilePath();
                                  {u"cwd"_s, QDir::currentPath()},
-                                 {u"elevated"_s, elevated}});
+                                 {u"elevated"_s, elevated},
+                                 {u"program"_s, program}});
         data.insert(u"calls"_s, calls);
     });
 }

@@ -16,8 +16,8 @@ struct Timings
     // After a child has ended (or was killed), how long we still wait for it to be reaped
     // and its last output delivered.
     std::chrono::milliseconds drain = 800ms;
-    // Finding winget: `cmd /c where winget`, and each candidate's `--version`. A candidate
-    // that does not answer in time is passed over, so that start-up always ends.
+    // Finding winget: the alias's `--version`. A winget that does not answer in time counts
+    // as not found, so that start-up always ends.
     std::chrono::milliseconds locateProbeLimit = 30s;
     // `whoami /groups`, the elevation probe.
     std::chrono::milliseconds elevationProbeLimit = 30s;

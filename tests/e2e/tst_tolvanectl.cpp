@@ -456,7 +456,7 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({}));
         PrivateBin bin(machine, kAllTools);
-        bin.remove(u"winget"_s);
+        machine.removeWingetAlias();
         prepare(machine);
         const CtlRun run = runCtl({u"install"_s});
         QCOMPARE(run.exitCode, 2);
@@ -818,7 +818,7 @@ private Q_SLOTS:
         SimMachine machine(machineWith({}));
         PrivateBin bin(machine, kAllTools);
         if (!withWinget)
-            bin.remove(u"winget"_s);
+            machine.removeWingetAlias();
         prepare(machine);
         const CtlRun run = runCtl(arguments);
         QCOMPARE(run.exitCode, 2);

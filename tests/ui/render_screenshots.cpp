@@ -266,7 +266,6 @@ int main(int argc, char *argv[])
 
     auto machine = test::SimMachine::fromFile(u"demo.json"_s);
     machine.setEnv("APPDATA", machine.folder() + u"/AppData/Roaming"_s);
-    machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
     AppState &state = tolvane::state();
     // Start-up as the window runs it: the list, the elevation, winget and the installed scan.
     state.setDataFolder(AppState::dataFolderFromEnvironment());
