@@ -14,6 +14,10 @@ qint64 runCmd(Machine &, const QStringList &args)
         const QString command = args.at(1).toLower();
         if (command == u"start")
             return 0; // recorded with the call; the target opens elsewhere
+        if (command == u"echo") {
+            printLine(args.mid(2).join(u' '));
+            return 0;
+        }
         printErrLine(
             u"'%1' is not recognized as an internal or external command,"_s.arg(args.at(1)));
         printErrLine(u"operable program or batch file."_s);

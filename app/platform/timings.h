@@ -34,6 +34,12 @@ struct Timings
     std::chrono::milliseconds goneWaitCustom = 60s;   // the user's own command, AnyDesk
     std::chrono::milliseconds goneWaitRegistry = 90s; // the registry's commands, NSIS
     std::chrono::milliseconds goneWaitWinget = 20s;
+    // The system check's short runs: `winget source list` and `source reset --force`, the
+    // pseudo-console's and the desktop user's runs.
+    std::chrono::milliseconds systemCheckLimit = 30s;
+    // The system check's process tree, a child that started one of its own: its run is ended
+    // at this limit, and the whole tree must end with it.
+    std::chrono::milliseconds treeCheckLimit = 5s;
 };
 
 } // namespace tolvane
