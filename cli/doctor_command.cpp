@@ -1,7 +1,7 @@
 // tolvanectl doctor [--json] [--repair]: the system check (state/system_checks.h), each check
-// with its verdict and the next step, as text or as JSON for scripts. --repair runs the repairs
-// the failed checks offer (winget source reset --force) and checks again. Exit code 0 when
-// nothing failed (warnings pass), 1 when something did, 2 for bad usage.
+// with its verdict, where it was found and the next step, as text or as JSON for scripts. --repair
+// runs the repairs the failed checks offer (winget source reset --force) and checks again. Exit
+// code 0 when nothing failed (warnings pass), 1 when something did, 2 for bad usage.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -61,6 +61,7 @@ QJsonObject toJson(const SystemCheck &check)
             {u"title"_s, check.title},
             {u"outcome"_s, outcomeId(check.outcome)},
             {u"verdict"_s, check.verdict},
+            {u"detail"_s, check.detail},
             {u"nextStep"_s, check.nextStep},
             {u"repair"_s, repairCommand(check.repair)}};
 }
@@ -109,6 +110,8 @@ QCoro::Task<int> runDoctorCommand(QStringList arguments)
     } else {
         for (const SystemCheck &check : std::as_const(checks)) {
             printOut(outcomeText(check.outcome) + u"\t"_s + check.title + u": "_s + check.verdict);
+            if (!check.detail.isEmpty())
+                printOut(u"\t"_s + check.detail);
             if (!check.nextStep.isEmpty())
                 printOut(u"\t"_s + check.nextStep);
         }

@@ -21,6 +21,7 @@ struct SystemCheck
     QString title; // Hebrew, what was checked
     CheckOutcome outcome = CheckOutcome::Failed;
     QString verdict;  // Hebrew, one line: what was found
+    QString detail;   // what it was found at (a path), left to right; may be empty
     QString nextStep; // Hebrew, what to do next; empty when nothing is to be done
     CheckRepair repair = CheckRepair::None;
 };

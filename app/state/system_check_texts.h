@@ -18,20 +18,18 @@ inline const QString elevateStep
     = u"סגור את התוכנה והפעל אותה שוב כמנהל (לחיצה ימנית ← \"הפעל כמנהל\")"_s;
 
 inline const QString wingetTitle = u"winget"_s;
-// %1 the path, %2 the version, %3 the era
-inline const QString wingetVerified = u"נמצא ואומת: %1 (%2, %3)"_s;
+// %1 the version, %2 the era
+inline const QString wingetVerified = u"נמצא ואומת (%1, %2)"_s;
 inline const QString eraClassic = u"לפני 1.29: ההתקדמות נקראת מהפלט"_s;
 inline const QString eraModern = u"1.29 ומעלה: ההתקדמות נקראת ממסוף"_s;
 inline const QString wingetMissing = u"winget לא נמצא במחשב"_s;
-// %1 the alias's path
-inline const QString wingetNotAnAlias = u"%1 אינו הכינוי של App Installer, ולכן לא הופעל"_s;
-// %1 the alias's path, %2 the package it names
-inline const QString wingetOtherPackage = u"%1 שייך לחבילה אחרת (%2), ולכן לא הופעל"_s;
-// %1 the alias's path, %2 its target
+inline const QString wingetNotAnAlias = u"הקובץ אינו הכינוי של App Installer, ולכן לא הופעל"_s;
+// %1 the package the alias names
+inline const QString wingetOtherPackage = u"הכינוי שייך לחבילה אחרת (%1), ולכן לא הופעל"_s;
+// the check's detail is the alias's target
 inline const QString wingetTargetOutside
-    = u"%1 מפנה אל מחוץ לתיקיית WindowsApps (%2), ולכן לא הופעל"_s;
-// %1 the alias's path
-inline const QString wingetSilent = u"%1 לא ענה לבדיקת הגרסה"_s;
+    = u"הכינוי מפנה אל מחוץ לתיקיית WindowsApps, ולכן לא הופעל"_s;
+inline const QString wingetSilent = u"winget לא ענה לבדיקת הגרסה"_s;
 inline const QString installAppInstallerStep
     = u"התקן את \"App Installer\" מחנות Microsoft ובדוק שוב"_s;
 inline const QString reinstallAppInstallerStep
@@ -80,9 +78,8 @@ inline const QString treeStep
     = u"התקנה שנעצרה עלולה להמשיך ברקע ולעכב את הבאה; אם התקנה נתקעת, הפעל מחדש את המחשב"_s;
 
 inline const QString dataFolderTitle = u"תיקיית הנתונים"_s;
-// %1 the folder
-inline const QString dataFolderWritable = u"ניתן לכתוב בתיקייה %1"_s;
-inline const QString dataFolderNotWritable = u"לא ניתן לכתוב בתיקייה %1"_s;
+inline const QString dataFolderWritable = u"ניתן לכתוב בתיקייה"_s;
+inline const QString dataFolderNotWritable = u"לא ניתן לכתוב בתיקייה"_s;
 inline const QString dataFolderStep
     = u"בדוק את ההרשאות של התיקייה ואת המקום הפנוי; עד אז הרשימה והיומן לא יישמרו"_s;
 

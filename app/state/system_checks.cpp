@@ -67,31 +67,27 @@ SystemCheck wingetCheck(const Winget &winget, bool found)
 {
     const QString id = u"winget"_s;
     const WingetAlias &alias = winget.alias();
+    SystemCheck check;
     if (found) {
         const QString version = winget.version().value_or(QString());
         const QString era = drawsProgressOnlyInConsole(version) ? t::eraModern : t::eraClassic;
-        return passed(id, t::wingetTitle,
-                      t::wingetVerified.arg(winget.path().value_or(QString()), version, era));
+        check = passed(id, t::wingetTitle, t::wingetVerified.arg(version, era));
+    } else if (alias.check == WingetAliasCheck::Missing) {
+        check = failed(id, t::wingetTitle, t::wingetMissing, t::installAppInstallerStep);
+    } else if (alias.check == WingetAliasCheck::NotAnAlias) {
+        check = failed(id, t::wingetTitle, t::wingetNotAnAlias, t::reinstallAppInstallerStep);
+    } else if (alias.check == WingetAliasCheck::OtherPackage) {
+        check = failed(id, t::wingetTitle, t::wingetOtherPackage.arg(alias.alias->package),
+                       t::reinstallAppInstallerStep);
+    } else if (alias.check == WingetAliasCheck::TargetOutside) {
+        check = failed(id, t::wingetTitle, t::wingetTargetOutside, t::reinstallAppInstallerStep);
+        check.detail = alias.alias->target;
+        return check;
+    } else {
+        check = failed(id, t::wingetTitle, t::wingetSilent, t::reinstallAppInstallerStep);
     }
-    switch (alias.check) {
-    case WingetAliasCheck::Missing:
-        return failed(id, t::wingetTitle, t::wingetMissing, t::installAppInstallerStep);
-    case WingetAliasCheck::NotAnAlias:
-        return failed(id, t::wingetTitle, t::wingetNotAnAlias.arg(alias.path),
-                      t::reinstallAppInstallerStep);
-    case WingetAliasCheck::OtherPackage:
-        return failed(id, t::wingetTitle,
-                      t::wingetOtherPackage.arg(alias.path, alias.alias->package),
-                      t::reinstallAppInstallerStep);
-    case WingetAliasCheck::TargetOutside:
-        return failed(id, t::wingetTitle,
-                      t::wingetTargetOutside.arg(alias.path, alias.alias->target),
-                      t::reinstallAppInstallerStep);
-    case WingetAliasCheck::Verified:
-        break;
-    }
-    return failed(id, t::wingetTitle, t::wingetSilent.arg(alias.path),
-                  t::reinstallAppInstallerStep);
+    check.detail = QDir::toNativeSeparators(alias.path);
+    return check;
 }
 
 QCoro::Task<SystemCheck> sourcesCheck(const Winget &winget, bool found)
@@ -192,7 +188,6 @@ QCoro::Task<SystemCheck> treeCheck(Timings timings)
 SystemCheck dataFolderCheck(const QString &folder)
 {
     const QString id = u"data-folder"_s;
-    const QString shown = QDir::toNativeSeparators(folder);
     QFile probe(
         QDir(folder).filePath(u".tolvane-check-%1"_s.arg(QCoreApplication::applicationPid())));
     const QByteArray text = "tolvane\n";
@@ -204,9 +199,11 @@ SystemCheck dataFolderCheck(const QString &folder)
         probe.close();
     }
     probe.remove();
-    if (written)
-        return passed(id, t::dataFolderTitle, t::dataFolderWritable.arg(shown));
-    return failed(id, t::dataFolderTitle, t::dataFolderNotWritable.arg(shown), t::dataFolderStep);
+    SystemCheck check
+        = written ? passed(id, t::dataFolderTitle, t::dataFolderWritable)
+                  : failed(id, t::dataFolderTitle, t::dataFolderNotWritable, t::dataFolderStep);
+    check.detail = QDir::toNativeSeparators(folder);
+    return check;
 }
 
 SystemCheck diskCheck(std::optional<qint64> freeBytes, const QString &where)

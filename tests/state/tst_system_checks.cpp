@@ -112,10 +112,11 @@ private Q_SLOTS:
                                           << t::wingetMissing << t::installAppInstallerStep;
         QTest::newRow("winget: another package's alias")
             << u"winget"_s << machine() << Lack::OwnAlias << Failed
-            << u"(Contoso.Tools_8wekyb3d8bbwe)"_s << t::reinstallAppInstallerStep;
+            << t::wingetOtherPackage.arg(u"Contoso.Tools_8wekyb3d8bbwe"_s)
+            << t::reinstallAppInstallerStep;
         QTest::newRow("winget: no answer to --version")
             << u"winget"_s << machine(wingetWith(u"fails"_s, QJsonObject{{u"--version"_s, 1}}))
-            << Lack::Nothing << Failed << u"לא ענה"_s << t::reinstallAppInstallerStep;
+            << Lack::Nothing << Failed << t::wingetSilent << t::reinstallAppInstallerStep;
         QTest::newRow("sources: they answer") << u"sources"_s << machine() << Lack::Nothing
                                               << Passed << t::sourcesAnswer << QString();
         QTest::newRow("sources: data missing")
@@ -148,10 +149,10 @@ private Q_SLOTS:
             << Failed << t::treeSurvived << t::treeStep;
 #endif
         QTest::newRow("data folder: writable") << u"data-folder"_s << machine() << Lack::Nothing
-                                               << Passed << u"Tolvane"_s << QString();
+                                               << Passed << t::dataFolderWritable << QString();
         QTest::newRow("data folder: a file stands in its way")
-            << u"data-folder"_s << machine() << Lack::DataFolder << Failed << u"Tolvane"_s
-            << t::dataFolderStep;
+            << u"data-folder"_s << machine() << Lack::DataFolder << Failed
+            << t::dataFolderNotWritable << t::dataFolderStep;
     }
     void eachCheckOnAGoodAndABadMachine()
     {
@@ -197,12 +198,18 @@ private Q_SLOTS:
                  id == u"sources" && outcome == CheckOutcome::Failed && lack == Lack::Nothing);
     }
 
-    // The verdict names the verified alias: the file that runs.
-    void wingetVerdictNamesTheAlias()
+    // The check names the file it found: the verified alias, which runs; or the target that
+    // made it refuse an alias.
+    void wingetNamesWhatItFound()
     {
         SimMachine sim(machine());
-        const SystemCheck check = runCheck(u"winget"_s, QString());
-        QVERIFY2(check.verdict.contains(sim.wingetAliasPath()), qPrintable(check.verdict));
+        QCOMPARE(runCheck(u"winget"_s, QString()).detail, sim.wingetAliasPath());
+        AppExecAlias outside = SimMachine::appInstallerAlias();
+        outside.target = u"C:\\Users\\User\\winget.exe"_s;
+        sim.placeWingetAlias(appExecAliasBytes(outside));
+        const SystemCheck refused = runCheck(u"winget"_s, QString());
+        QCOMPARE(refused.verdict, t::wingetTargetOutside);
+        QCOMPARE(refused.detail, outside.target);
     }
 
     void disk_data()
