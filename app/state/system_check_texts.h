@@ -19,7 +19,7 @@ inline const QString elevateStep
 
 inline const QString wingetTitle = u"winget"_s;
 // %1 the version, %2 the era
-inline const QString wingetVerified = u"נמצא ואומת (%1, %2)"_s;
+inline const QString wingetVerified = u"נמצא ואומת, גרסה %1 – %2"_s;
 inline const QString eraClassic = u"לפני 1.29: ההתקדמות נקראת מהפלט"_s;
 inline const QString eraModern = u"1.29 ומעלה: ההתקדמות נקראת ממסוף"_s;
 inline const QString wingetMissing = u"winget לא נמצא במחשב"_s;
@@ -84,7 +84,7 @@ inline const QString dataFolderStep
     = u"בדוק את ההרשאות של התיקייה ואת המקום הפנוי; עד אז הרשימה והיומן לא יישמרו"_s;
 
 inline const QString diskTitle = u"מקום פנוי"_s;
-// %1 the amount ("12.4 GB"), %2 the drive or folder
+// %1 the amount ("12.4 ג״ב"), %2 the drive or folder
 inline const QString diskEnough = u"פנויים %1 ב-%2"_s;
 inline const QString diskLow = u"פנויים רק %1 ב-%2"_s;
 inline const QString diskUnknown = u"לא ניתן לדעת כמה מקום פנוי ב-%1"_s;

@@ -215,7 +215,7 @@ SystemCheck diskCheck(std::optional<qint64> freeBytes, const QString &where)
                 .outcome = CheckOutcome::Warning,
                 .verdict = t::diskUnknown.arg(where)};
     }
-    const QString amount = QString::number(double(*freeBytes) / kGigabyte, 'f', 1) + u" GB"_s;
+    const QString amount = QString::number(double(*freeBytes) / kGigabyte, 'f', 1) + u" ג״ב"_s;
     if (*freeBytes < kGigabyte)
         return failed(id, t::diskTitle, t::diskLow.arg(amount, where), t::diskStep);
     if (*freeBytes < 5 * kGigabyte) {

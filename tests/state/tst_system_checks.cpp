@@ -104,7 +104,7 @@ private Q_SLOTS:
             << t::notElevated << t::elevateStep;
         QTest::newRow("winget: the verified alias, classic")
             << u"winget"_s << machine() << Lack::Nothing << Passed
-            << u"v1.9.25200"_s + u", "_s + t::eraClassic << QString();
+            << t::wingetVerified.arg(u"v1.9.25200"_s, t::eraClassic) << QString();
         QTest::newRow("winget: the verified alias, modern")
             << u"winget"_s << machine(wingetWith(u"version"_s, u"1.29.280"_s)) << Lack::Nothing
             << Passed << t::eraModern << QString();
@@ -218,11 +218,11 @@ private Q_SLOTS:
         QTest::addColumn<CheckOutcome>("outcome");
         QTest::addColumn<QString>("verdict");
         QTest::newRow("plenty") << std::optional<qint64>(52'300'000'000) << CheckOutcome::Passed
-                                << t::diskEnough.arg(u"52.3 GB"_s, u"C:\\"_s);
+                                << t::diskEnough.arg(u"52.3 ג״ב"_s, u"C:\\"_s);
         QTest::newRow("little") << std::optional<qint64>(3'000'000'000) << CheckOutcome::Warning
-                                << t::diskLow.arg(u"3.0 GB"_s, u"C:\\"_s);
+                                << t::diskLow.arg(u"3.0 ג״ב"_s, u"C:\\"_s);
         QTest::newRow("almost none") << std::optional<qint64>(400'000'000) << CheckOutcome::Failed
-                                     << t::diskLow.arg(u"0.4 GB"_s, u"C:\\"_s);
+                                     << t::diskLow.arg(u"0.4 ג״ב"_s, u"C:\\"_s);
         QTest::newRow("unknown") << std::optional<qint64>() << CheckOutcome::Warning
                                  << t::diskUnknown.arg(u"C:\\"_s);
     }
