@@ -45,7 +45,6 @@ inline std::unique_ptr<AppState> startedOn(test::SimMachine &sim, const QList<Li
 {
     const QString appData = sim.folder() + u"/AppData/Roaming"_s;
     sim.setEnv("APPDATA", appData);
-    sim.setEnv("LOCALAPPDATA", sim.folder() + u"/AppData/Local"_s);
     QJsonArray apps;
     for (const ListedApp &app : listed) {
         apps.append(QJsonObject{{u"id"_s, app.id},

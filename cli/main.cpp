@@ -19,6 +19,7 @@ namespace tolvane::cli {
 
 QCoro::Task<int> runArpCommand(QStringList arguments);       // arp_command.cpp
 QCoro::Task<int> runDescribeCommand(QStringList arguments);  // describe_command.cpp
+QCoro::Task<int> runDoctorCommand(QStringList arguments);    // doctor_command.cpp
 QCoro::Task<int> runInstalledCommand(QStringList arguments); // installed_command.cpp
 QCoro::Task<int> runSearchCommand(QStringList arguments);    // search_command.cpp
 QCoro::Task<int> runStreamCommand(QStringList arguments);    // stream_command.cpp
@@ -38,6 +39,7 @@ const QList<CliCommand> &commands()
     static const QList<CliCommand> all = {
         {u"arp"_s, QString(), runArpCommand},
         {u"describe"_s, u"install|uninstall CODE"_s, runDescribeCommand},
+        {u"doctor"_s, u"[--json] [--repair]"_s, runDoctorCommand},
         {u"installed"_s, QString(), runInstalledCommand},
         {u"search"_s, u"QUERY [--source all|msstore|winget]"_s, runSearchCommand},
         {u"stream"_s, u"FILE"_s, runStreamCommand},

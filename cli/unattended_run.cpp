@@ -84,6 +84,8 @@ Timings timingsFromEnvironment()
         {u"goneWaitCustom"_s, &timings.goneWaitCustom},
         {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},
         {u"goneWaitWinget"_s, &timings.goneWaitWinget},
+        {u"systemCheckLimit"_s, &timings.systemCheckLimit},
+        {u"treeCheckLimit"_s, &timings.treeCheckLimit},
     };
     const QStringList items = setting.split(u',', Qt::SkipEmptyParts);
     for (const QString &item : items) {

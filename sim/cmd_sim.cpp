@@ -1,67 +1,23 @@
-// cmd /c: the two commands Tolvane gives the command interpreter — "where NAME" to locate
-// winget, and "start "" TARGET" for the Store link — plus cmd's answer to anything else.
+// cmd /c: the commands Tolvane gives the command interpreter, "start "" TARGET" for the Store
+// link and "echo TEXT" for the system check's pseudo-console, plus cmd's answer to anything
+// else.
 #include "console.h"
 #include "tools.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace winsim {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QStringList searchPath()
-{
-#ifdef Q_OS_WIN
-    const QChar separator = u';';
-#else
-    const QChar separator = u':';
-#endif
-    return qEnvironmentVariable("PATH").split(separator, Qt::SkipEmptyParts);
-}
-
-// Windows `where NAME`: the current folder first, then every PATH folder in order; in each,
-// NAME itself and NAME with each PATHEXT extension. Every match is printed.
-qint64 where(const Machine &machine, const QString &name)
-{
-    const QJsonArray hidden = machine.data().value(u"where").toObject().value(u"hide").toArray();
-    const bool hide = hidden.contains(QJsonValue(name.toLower()));
-    QStringList extensions = {QString()};
-    const QString pathExt = qEnvironmentVariable("PATHEXT", u".COM;.EXE;.BAT;.CMD"_s);
-    for (const QString &ext : pathExt.split(u';', Qt::SkipEmptyParts))
-        extensions << ext.toLower();
-    QStringList folders = {QDir::currentPath()};
-    folders += searchPath();
-    QStringList found;
-    for (const QString &folder : std::as_const(folders)) {
-        for (const QString &ext : std::as_const(extensions)) {
-            const QFileInfo candidate(QDir(folder).filePath(name + ext));
-            if (candidate.isFile() && candidate.isExecutable()
-                && !found.contains(candidate.absoluteFilePath()))
-                found << candidate.absoluteFilePath();
-        }
-    }
-    if (hide || found.isEmpty()) {
-        printErrLine(u"INFO: Could not find files for the given pattern(s)."_s);
-        return 1;
-    }
-    for (const QString &path : std::as_const(found))
-        printLine(QDir::toNativeSeparators(path));
-    return 0;
-}
-
-} // namespace
-
-qint64 runCmd(Machine &machine, const QStringList &args)
+qint64 runCmd(Machine &, const QStringList &args)
 {
     if (args.size() >= 2 && args.at(0).compare(u"/c", Qt::CaseInsensitive) == 0) {
         const QString command = args.at(1).toLower();
-        if (command == u"where" && args.size() == 3)
-            return where(machine, args.at(2));
         if (command == u"start")
             return 0; // recorded with the call; the target opens elsewhere
+        if (command == u"echo") {
+            printLine(args.mid(2).join(u' '));
+            return 0;
+        }
         printErrLine(
             u"'%1' is not recognized as an internal or external command,"_s.arg(args.at(1)));
         printErrLine(u"operable program or batch file."_s);

@@ -99,6 +99,10 @@ bool Machine::runsElevated() const
 {
     if (!m_data.value(u"elevated").toBool())
         return false;
+    // With User Account Control off the desktop's shell, and so the desktop user's token,
+    // is elevated too.
+    if (m_data.value(u"desktopUserElevated").toBool())
+        return true;
 #ifdef Q_OS_WIN
     // The desktop user's own token is the filtered (limited) half of an administrator's pair.
     HANDLE token = nullptr;
@@ -117,12 +121,15 @@ bool Machine::runsElevated() const
 void Machine::recordCall(const QString &tool, const QStringList &args)
 {
     const bool elevated = runsElevated();
+    // The file as it was started, links not followed: which of the copies of a program ran.
+    const QString program = QFileInfo(QCoreApplication::arguments().value(0)).absoluteFilePath();
     update([&](QJsonObject &data) {
         QJsonArray calls = data.value(u"calls").toArray();
         calls.append(QJsonObject{{u"tool"_s, tool},
                                  {u"args"_s, QJsonArray::fromStringList(args)},
                                  {u"cwd"_s, QDir::currentPath()},
-                                 {u"elevated"_s, elevated}});
+                                 {u"elevated"_s, elevated},
+                                 {u"program"_s, program}});
         data.insert(u"calls"_s, calls);
     });
 }

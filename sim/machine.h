@@ -31,7 +31,7 @@ public:
     // environment stands for it (app/platform/desktop_user_run.h).
     bool runsElevated() const;
 
-    // Appends {"tool","args","cwd","elevated"} to "calls" (under the lock).
+    // Appends {"tool","args","cwd","elevated","program"} to "calls" (under the lock).
     void recordCall(const QString &tool, const QStringList &args);
 
     // The folder that stands for the machine's drives: "C:\Program Files\x" lives at

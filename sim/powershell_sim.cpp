@@ -65,6 +65,8 @@ qint64 runPowerShell(Machine &machine, const QStringList &args)
         return *code;
     if (const auto code = answerInventoryScript(machine, *script))
         return *code;
+    if (const auto code = answerTreeScript(machine, *script))
+        return *code;
     // A script that silences its errors prints nothing; powershell then ends with 1 because
     // its last command failed.
     if (script->trimmed().startsWith(u"$ErrorActionPreference='SilentlyContinue'"_s,

@@ -23,6 +23,7 @@ qint64 runInstalledProgram(Machine &machine, const QString &hostProgram, const Q
 // code) when the script is its own, else nothing.
 std::optional<qint64> answerArpScript(Machine &machine, const QString &script);
 std::optional<qint64> answerInventoryScript(Machine &machine, const QString &script);
+std::optional<qint64> answerTreeScript(Machine &machine, const QString &script);
 
 // `winsim` itself: behaviours for testing the process layer.
 qint64 runTestBehaviour(const QStringList &args);

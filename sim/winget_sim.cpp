@@ -154,6 +154,8 @@ qint64 runWinget(Machine &machine, const QStringList &args)
         return runInstall(machine, rest);
     if (command == u"uninstall" || command == u"remove" || command == u"rm")
         return runUninstall(machine, rest);
+    if (command == u"source")
+        return runSource(machine, rest);
     if (command.isEmpty()) {
         printHelp(machine);
         return 0;

@@ -54,5 +54,6 @@ qint64 runSearch(Machine &machine, const QStringList &args);
 qint64 runExport(Machine &machine, const QStringList &args);
 qint64 runInstall(Machine &machine, const QStringList &args);
 qint64 runUninstall(Machine &machine, const QStringList &args);
+qint64 runSource(Machine &machine, const QStringList &args);
 
 } // namespace winsim

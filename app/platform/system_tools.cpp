@@ -6,6 +6,7 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+#include <shlobj.h>
 #endif
 
 namespace tolvane {
@@ -71,6 +72,20 @@ QString systemToolPath(SystemTool tool)
 #else
     const QString found = QStandardPaths::findExecutable(name);
     return found.isEmpty() ? name : found;
+#endif
+}
+
+QString programFilesFolder()
+{
+#ifdef Q_OS_WIN
+    PWSTR folder = nullptr;
+    QString path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramFiles, 0, nullptr, &folder)))
+        path = QString::fromWCharArray(folder);
+    CoTaskMemFree(folder);
+    return path;
+#else
+    return qEnvironmentVariable("ProgramFiles");
 #endif
 }
 

@@ -16,8 +16,8 @@ struct Timings
     // After a child has ended (or was killed), how long we still wait for it to be reaped
     // and its last output delivered.
     std::chrono::milliseconds drain = 800ms;
-    // Finding winget: `cmd /c where winget`, and each candidate's `--version`. A candidate
-    // that does not answer in time is passed over, so that start-up always ends.
+    // Finding winget: the alias's `--version`. A winget that does not answer in time counts
+    // as not found, so that start-up always ends.
     std::chrono::milliseconds locateProbeLimit = 30s;
     // `whoami /groups`, the elevation probe.
     std::chrono::milliseconds elevationProbeLimit = 30s;
@@ -34,6 +34,12 @@ struct Timings
     std::chrono::milliseconds goneWaitCustom = 60s;   // the user's own command, AnyDesk
     std::chrono::milliseconds goneWaitRegistry = 90s; // the registry's commands, NSIS
     std::chrono::milliseconds goneWaitWinget = 20s;
+    // The system check's short runs: `winget source list` and `source reset --force`, the
+    // pseudo-console's and the desktop user's runs.
+    std::chrono::milliseconds systemCheckLimit = 30s;
+    // The system check's process tree, a child that started one of its own: its run is ended
+    // at this limit, and the whole tree must end with it.
+    std::chrono::milliseconds treeCheckLimit = 5s;
 };
 
 } // namespace tolvane

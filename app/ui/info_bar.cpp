@@ -78,6 +78,13 @@ QPushButton *InfoBar::addAction(const QString &text)
     return m_action;
 }
 
+QPushButton *InfoBar::addSecondAction(const QString &text)
+{
+    auto *button = new QPushButton(text);
+    static_cast<QHBoxLayout *>(layout())->addWidget(button, 0, Qt::AlignVCenter);
+    return button;
+}
+
 void InfoBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

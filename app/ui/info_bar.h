@@ -9,7 +9,7 @@ namespace tolvane {
 class TextLabel;
 
 // An error-severity information bar without a close button: the error glyph, the title in
-// semi-bold, the message, and optionally one action button at its end.
+// semi-bold, the message, and optionally action buttons at its end.
 class InfoBar : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     QString message() const;
     // Adds the action button (once) and returns it.
     QPushButton *addAction(const QString &text);
+    // Adds a further button after the action.
+    QPushButton *addSecondAction(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

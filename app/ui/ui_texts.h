@@ -33,6 +33,13 @@ inline const QString wingetMissingText
     = u"כדי לחפש ולהתקין צריך את \"App Installer\" של מיקרוסופט. התקן אותו מהחנות ואז הפעל מחדש את התוכנה."_s;
 inline const QString openAppInstaller = u"פתח את App Installer בחנות"_s;
 
+// System check dialog, opened from the chip and the missing-winget bar
+inline const QString systemCheck = u"בדיקת מערכת"_s;
+inline const QString systemChecking = u"בודק את המערכת..."_s;
+inline const QString checkAgain = u"בדוק שוב"_s;
+inline const QString resetSourcesNote
+    = u"מריץ winget source reset --force: כל מקורות winget יחזרו להגדרות ברירת המחדל, ומקורות שנוספו יוסרו"_s;
+
 // Start-up error bar: the step's error follows, as the log has it.
 inline const QString startupFailedTitle = u"שגיאה בהפעלה"_s;
 // Failed-save bar: the save's error follows, as the log has it.

@@ -5,6 +5,7 @@
 #include "ui/info_bar.h"
 #include "ui/set_shown.h"
 #include "ui/state_observer.h"
+#include "ui/system_check_dialog.h"
 #include "ui/ui_texts.h"
 
 #include <QPushButton>
@@ -36,6 +37,9 @@ WingetMissingBar::WingetMissingBar(AppState &state, QWidget *parent)
     QPushButton *open = m_bar->addAction(uitext::openAppInstaller);
     open->setObjectName(u"openAppInstallerButton"_s);
     connect(open, &QPushButton::clicked, this, &WingetMissingBar::openAppInstallerInStore);
+    QPushButton *check = m_bar->addSecondAction(uitext::systemCheck);
+    check->setObjectName(u"systemCheckButton"_s);
+    connect(check, &QPushButton::clicked, this, [this] { systemCheckDialog(this, m_state); });
     (new StateObserver(state, this, [this] { refresh(); }))->ignoreProgress();
     refresh();
 }

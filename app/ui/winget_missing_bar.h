@@ -12,8 +12,8 @@ inline const QString kAppInstallerStoreLink
     = QStringLiteral("ms-windows-store://pdp/?ProductId=9NBLGGH4NNS1");
 
 // Under a page's header while winget is missing (not while start-up still looks for it): an
-// error bar that explains what is needed and opens App Installer in the Store. Follows
-// AppState by itself.
+// error bar that explains what is needed, opens App Installer in the Store and the system
+// check. Follows AppState by itself.
 class WingetMissingBar : public QWidget
 {
     Q_OBJECT

@@ -14,9 +14,15 @@ QCoro::Task<bool> isElevated(std::chrono::milliseconds limit)
     CommandLine command{.program = systemToolPath(SystemTool::WhoAmI), .arguments = {u"/groups"_s}};
     RunOptions options{.encoding = OutputEncoding::System};
     const RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
+    // A run cut off at its limit proves nothing.
+    co_return result.finished() && listsHighIntegrity(result.stdOut);
+}
+
+bool listsHighIntegrity(const QString &groups)
+{
     // The security identifier of the high mandatory level, which only an elevated token
-    // carries. A run cut off at its limit proves nothing.
-    co_return result.finished() && result.stdOut.contains(u"S-1-16-12288"_s);
+    // carries, whatever language the group names are in.
+    return groups.contains(u"S-1-16-12288"_s);
 }
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 
@@ -10,5 +11,8 @@ namespace tolvane {
 // level (S-1-16-12288), whatever language the group names are in. Every failure, and no answer
 // within `limit`, is false.
 QCoro::Task<bool> isElevated(std::chrono::milliseconds limit);
+
+// Whether the output of `whoami /groups` lists the high mandatory level.
+bool listsHighIntegrity(const QString &groups);
 
 } // namespace tolvane

@@ -1,11 +1,7 @@
 #include "winget/winget.h"
 
-#include "platform/paths.h"
 #include "platform/process_runner.h"
-#include "platform/system_tools.h"
 #include "winget/table_parser.h"
-
-#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -27,36 +23,19 @@ const QString &Winget::requirePath() const
 
 QCoro::Task<bool> Winget::locate()
 {
-    QStringList candidates;
-    // The one call that goes through the command interpreter: `where` is one of its own. No
-    // interpreter, or no answer in time: only the App Installer's own place is tried.
-    CommandLine where{.program = systemToolPath(SystemTool::Cmd),
-                      .arguments = {u"/c"_s, u"where"_s, u"winget"_s}};
-    const RunResult found = co_await runProcess(std::move(where), m_timings.locateProbeLimit);
-    if (found.finished() && found.exitCode == 0) {
-        static const QRegularExpression lineEnds(u"[\\r\\n]+"_s);
-        for (const QString &piece : found.stdOut.split(lineEnds)) {
-            const QString path = piece.trimmed();
-            if (!path.isEmpty())
-                candidates.append(path);
-        }
-    }
-    if (qEnvironmentVariableIsSet("LOCALAPPDATA")) {
-        const QString local = qEnvironmentVariable("LOCALAPPDATA");
-        candidates.append(
-            joinPath(joinPath(joinPath(local, u"Microsoft"_s), u"WindowsApps"_s), u"winget.exe"_s));
-    }
-    for (const QString &candidate : std::as_const(candidates)) {
-        // Missing, not executable, failing or silent too long: the next candidate.
-        CommandLine version{.program = candidate, .arguments = {u"--version"_s}};
-        const RunResult probe = co_await runProcess(std::move(version), m_timings.locateProbeLimit);
-        if (!probe.finished() || probe.exitCode != 0)
-            continue;
-        m_path = candidate;
-        m_version = probe.stdOut.trimmed();
-        co_return true;
-    }
-    co_return false;
+    // Only the App Installer's checked alias: never `where`, the current folder or PATH, where
+    // a winget.exe that anyone put there would run with our administrator rights.
+    m_alias = findWingetAlias();
+    if (m_alias.check != WingetAliasCheck::Verified)
+        co_return false;
+    // Not startable, failing or silent too long: no winget.
+    CommandLine version{.program = m_alias.path, .arguments = {u"--version"_s}};
+    const RunResult probe = co_await runProcess(std::move(version), m_timings.locateProbeLimit);
+    if (!probe.finished() || probe.exitCode != 0)
+        co_return false;
+    m_path = m_alias.path;
+    m_version = probe.stdOut.trimmed();
+    co_return true;
 }
 
 QCoro::Task<RunResult> Winget::run(QStringList arguments, std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 #include "platform/streamed_run.h"
 #include "platform/timings.h"
 #include "winget/installed_info.h"
+#include "winget/winget_alias.h"
 #include "winget/winget_package.h"
 
 #include <QCoroTask>
@@ -39,8 +40,11 @@ public:
     const std::optional<QString> &path() const { return m_path; }
     const std::optional<QString> &version() const { return m_version; }
     const Timings &timings() const { return m_timings; }
+    // The App Installer's alias as `locate` found it (Missing before).
+    const WingetAlias &alias() const { return m_alias; }
 
-    // Finds a working winget (where, then LOCALAPPDATA); true when found. Never throws.
+    // Finds winget as the App Installer's checked execution alias (findWingetAlias) that
+    // answers `--version`; true when found. Never throws.
     QCoro::Task<bool> locate();
 
     // A captured run of winget with exactly these arguments, ended at `limit`. How it ended is
@@ -89,6 +93,7 @@ private:
     Timings m_timings;
     std::optional<QString> m_path;
     std::optional<QString> m_version;
+    WingetAlias m_alias;
 };
 
 // Removes the export files of the installed-package scans still running, for a process that

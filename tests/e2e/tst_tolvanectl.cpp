@@ -5,6 +5,7 @@
 #include "failing_disk.h"
 #include "pdf_text.h"
 #include "platform/pseudo_console_run.h"
+#include "state/system_check_texts.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -456,7 +457,7 @@ private Q_SLOTS:
     {
         SimMachine machine(machineWith({}));
         PrivateBin bin(machine, kAllTools);
-        bin.remove(u"winget"_s);
+        machine.removeWingetAlias();
         prepare(machine);
         const CtlRun run = runCtl({u"install"_s});
         QCOMPARE(run.exitCode, 2);
@@ -918,6 +919,78 @@ private Q_SLOTS:
         QTRY_COMPARE(simulatedProcessesOf(machine), 0);
     }
 
+    // tolvanectl doctor: every check with its verdict, as JSON for scripts; exit code 0 when
+    // nothing failed, 1 when something did. A failing source's repair is named, and run only
+    // with --repair.
+    void doctor_data()
+    {
+        QTest::addColumn<QJsonObject>("winget");
+        QTest::addColumn<QStringList>("failed");
+        const QJsonObject good{{u"version"_s, u"1.9.25200"_s}};
+        QJsonObject broken = good;
+        broken[u"sourceError"_s] = u"0x8A15000F"_s;
+        QTest::newRow("a good machine") << good << QStringList();
+        QTest::newRow("a failing source") << broken << QStringList{u"sources"_s};
+    }
+    void doctor()
+    {
+        QFETCH(QJsonObject, winget);
+        QFETCH(QStringList, failed);
+        QJsonObject data = machineWith({});
+        data[u"winget"_s] = winget;
+        SimMachine machine(data);
+        prepare(machine, shortTimingsText() + u",treeCheckLimit=3000"_s);
+        const CtlRun run = runCtl({u"doctor"_s, u"--json"_s});
+        const QJsonObject printed = QJsonDocument::fromJson(run.out.join(u'\n').toUtf8()).object();
+#ifndef Q_OS_WIN // under wine two checks fail, see below
+        QCOMPARE(run.exitCode, failed.isEmpty() ? 0 : 1);
+        QCOMPARE(printed[u"passed"_s].toBool(), failed.isEmpty());
+#endif
+        QStringList ids;
+        QStringList notPassed;
+        for (const QJsonValue &check : printed[u"checks"_s].toArray()) {
+            ids << check[u"id"_s].toString();
+            QVERIFY(!check[u"verdict"_s].toString().isEmpty());
+            if (check[u"outcome"_s] != u"passed"_s)
+                notPassed << check[u"id"_s].toString();
+            if (check[u"id"_s] == u"sources"_s) {
+                QCOMPARE(check[u"repair"_s], failed.isEmpty()
+                                                 ? QJsonValue()
+                                                 : QJsonValue(u"winget source reset --force"_s));
+            }
+        }
+        QCOMPARE(ids, (QStringList{u"elevation"_s, u"winget"_s, u"sources"_s, u"pseudo-console"_s,
+                                   u"unelevated-run"_s, u"process-tree"_s, u"data-folder"_s,
+                                   u"disk"_s}));
+        // The disk of the test machine may be full enough to warn; nothing else may.
+        notPassed.removeAll(u"disk"_s);
+#ifdef Q_OS_WIN
+        // Under wine, which the Windows tests run in here, a ConPTY gives the child no console
+        // output and the offscreen session has no desktop shell: those two checks fail there.
+        notPassed.removeAll(u"pseudo-console"_s);
+        notPassed.removeAll(u"unelevated-run"_s);
+#endif
+        QCOMPARE(notPassed, failed);
+        for (const QStringList &call : callsOf(machine, u"winget"_s))
+            QVERIFY(!call.contains(u"reset"_s));
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+        if (failed.isEmpty())
+            return;
+
+        // Asked to, the repair runs and the check passes again.
+        const CtlRun repaired = runCtl({u"doctor"_s, u"--repair"_s});
+#ifndef Q_OS_WIN
+        QCOMPARE(repaired.exitCode, 0);
+#endif
+        QVERIFY(repaired.out.contains(system_check_texts::sourcesReset));
+        QVERIFY(callsOf(machine, u"winget"_s)
+                    .contains(QStringList{u"source"_s, u"reset"_s, u"--force"_s}));
+        QVERIFY(repaired.out.contains(system_check_texts::passed + u"\t"_s
+                                      + system_check_texts::sourcesTitle + u": "_s
+                                      + system_check_texts::sourcesAnswer));
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
+
     void searchRefusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -938,7 +1011,7 @@ private Q_SLOTS:
         SimMachine machine(machineWith({}));
         PrivateBin bin(machine, kAllTools);
         if (!withWinget)
-            bin.remove(u"winget"_s);
+            machine.removeWingetAlias();
         prepare(machine);
         const CtlRun run = runCtl(arguments);
         QCOMPARE(run.exitCode, 2);

@@ -1,4 +1,4 @@
-// The simulator's answers where the real programs' formats are fixed: `where`, `whoami /groups`,
+// The simulator's answers where the real programs' formats are fixed: `whoami /groups`,
 // explorer.exe, and what cmd says to a command it does not know.
 #include "await_task.h"
 #include "captured_run.h"
@@ -32,52 +32,6 @@ private:
 private Q_SLOTS:
     void initTestCase() { test::watchForAbandonedProcesses(); }
     void cleanupTestCase() { QVERIFY(test::noChildProcessesLeft()); }
-
-    void whereListsEveryMatchInPathOrder()
-    {
-        test::SimMachine machine;
-        // A second winget further down PATH, as on machines with two App Installer copies.
-        const QString other = machine.folder() + u"/other"_s;
-        QDir().mkpath(other);
-#ifdef Q_OS_WIN
-        // Windows refuses symbolic links to ordinary users, and its programs end in ".exe",
-        // which `where` adds from PATHEXT.
-        const QString winget = u"/winget.exe"_s;
-        QVERIFY(QFile::copy(machine.simBin() + u"/winsim.exe"_s, other + winget));
-#else
-        const QString winget = u"/winget"_s;
-        QVERIFY(QFile::link(machine.simBin() + u"/winsim"_s, other + winget));
-#endif
-        machine.setEnv("PATH", machine.simBin() + QDir::listSeparator() + other
-                                   + QDir::listSeparator() + qEnvironmentVariable("PATH"));
-        const RunResult result = run(SystemTool::Cmd, {u"/c"_s, u"where"_s, u"winget"_s});
-        QCOMPARE(result.exitCode, 0);
-        const QStringList lines = result.stdOut.split(u"\r\n"_s);
-        QCOMPARE(lines.size(), 3); // two paths, then the empty rest after the last CRLF
-        QCOMPARE(lines.at(0), QDir::toNativeSeparators(machine.simBin() + winget));
-        QCOMPARE(lines.at(1), QDir::toNativeSeparators(other + winget));
-        QCOMPARE(lines.at(2), QString());
-    }
-
-    void whereWithoutAMatch_data()
-    {
-        QTest::addColumn<QJsonObject>("machineFile");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("unknown name") << QJsonObject() << u"no-such-tool"_s;
-        QTest::newRow("hidden by the machine")
-            << QJsonObject{{u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}}}}
-            << u"winget"_s;
-    }
-    void whereWithoutAMatch()
-    {
-        QFETCH(QJsonObject, machineFile);
-        QFETCH(QString, name);
-        test::SimMachine machine(machineFile);
-        const RunResult result = run(SystemTool::Cmd, {u"/c"_s, u"where"_s, name});
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.stdOut, QString());
-        QCOMPARE(result.stdErr, u"INFO: Could not find files for the given pattern(s).\r\n"_s);
-    }
 
     void cmdRejectsUnknownCommands()
     {

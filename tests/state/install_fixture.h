@@ -130,7 +130,6 @@ inline QString useAppData(SimMachine &machine)
     const QString appData = machine.folder() + u"/AppData/Roaming"_s;
     QDir().mkpath(appData);
     machine.setEnv("APPDATA", appData);
-    machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
     return appData + u"/Brimcote/Tolvane"_s;
 }
 
@@ -230,8 +229,9 @@ private:
     QString m_folder;
 };
 
-inline const QStringList kAllTools = {u"winget"_s,       u"powershell"_s,  u"whoami"_s, u"cmd"_s,
-                                      u"explorer.exe"_s, u"msiexec.exe"_s, u"winsim"_s};
+// winget is not among them: it is reached as the machine's alias (SimMachine::placeWingetAlias).
+inline const QStringList kAllTools
+    = {u"powershell"_s, u"whoami"_s, u"cmd"_s, u"explorer.exe"_s, u"msiexec.exe"_s, u"winsim"_s};
 
 // An AppState with short time limits, started as the window starts it (data folder, list,
 // elevation, winget, first scan), with its background work done.

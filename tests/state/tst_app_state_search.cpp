@@ -109,7 +109,7 @@ private Q_SLOTS:
         writeListFile(useAppData(machine), {});
         auto state = startedState();
         QVERIFY(state->wingetFound);
-        bin.remove(u"winget"_s);
+        machine.removeWingetAlias();
         const qsizetype before = state->logLines.size();
         const SearchResults found = awaitTask(state->search(u"vlc"_s, {u"msstore"_s, u"winget"_s}));
 

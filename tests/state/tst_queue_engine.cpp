@@ -328,7 +328,7 @@ private Q_SLOTS:
         const auto entry = entryWithId(*state, u"Kept.App"_s);
         QCOMPARE(entry->installed.value_or(false), true);
 
-        bin.remove(u"winget"_s);
+        machine.removeWingetAlias();
         awaitTask(state->queue.run({entry}, QueueMode::uninstall));
         awaitTask(state->installed.backgroundWorkDone());
 

@@ -1,9 +1,11 @@
 #include "sim_machine.h"
 
 #include "platform/system_tools.h"
+#include "winget/reparse_point.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
 
@@ -21,6 +23,13 @@ SimMachine::SimMachine(const QJsonObject &machine)
     setEnv("TOLVANE_EXIT_CODES", m_dir.filePath(u"exit-codes"_s));
     // The system tools are the simulator's too, also where Windows' own would be found first.
     setSystemToolFolder(simBin());
+    setEnv("LOCALAPPDATA", QDir::toNativeSeparators(m_dir.filePath(u"AppData/Local"_s)));
+#ifndef Q_OS_WIN
+    // The simulated machine's Program Files folder, below which its packages live (on Windows
+    // the system's known folder, which the process reads for itself).
+    setEnv("ProgramFiles", u"C:\\Program Files"_s);
+#endif
+    placeWingetAlias();
 }
 
 SimMachine SimMachine::fromFile(const QString &path)
@@ -91,6 +100,52 @@ void SimMachine::findProgramsOnlyIn(const QString &folder)
 {
     setEnv("PATH", folder);
     setSystemToolFolder(folder);
+}
+
+AppExecAlias SimMachine::appInstallerAlias()
+{
+    const QString family = QString::fromUtf16(kAppInstallerFamily);
+    return {.package = family,
+            .appUserModelId = family + u"!winget"_s,
+            .target = u"C:\\Program Files\\WindowsApps\\"
+                      u"Microsoft.DesktopAppInstaller_1.29.280.0_x64__8wekyb3d8bbwe\\winget.exe"_s,
+            .appType = u"0"_s};
+}
+
+QString SimMachine::wingetAliasPath() const
+{
+    return QDir::toNativeSeparators(
+        m_dir.filePath(u"AppData/Local/Microsoft/WindowsApps/winget.exe"_s));
+}
+
+void SimMachine::placeWingetAlias(const QByteArray &reparseBuffer)
+{
+    removeWingetAlias();
+    const QString alias = plantWinget(QFileInfo(wingetAliasPath()).absolutePath());
+    QFile data(simulatedReparseFile(alias));
+    if (!data.open(QIODevice::WriteOnly) || data.write(reparseBuffer) != reparseBuffer.size())
+        qFatal("cannot write the alias's reparse data");
+}
+
+void SimMachine::removeWingetAlias()
+{
+    QFile::remove(wingetAliasPath());
+    QFile::remove(simulatedReparseFile(wingetAliasPath()));
+}
+
+QString SimMachine::plantWinget(const QString &folder) const
+{
+    QDir().mkpath(folder);
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(u"winget.exe"_s));
+    // As the build places the simulator's programs: a link, or a copy where links are refused.
+#ifdef Q_OS_WIN
+    const bool placed = QFile::copy(simBin() + u"/winget.exe"_s, path);
+#else
+    const bool placed = QFile::link(simBin() + u"/winsim"_s, path);
+#endif
+    if (!placed)
+        qFatal("cannot place winget.exe in %s", qPrintable(folder));
+    return path;
 }
 
 void SimMachine::setEnv(const char *name, const std::optional<QString> &value)

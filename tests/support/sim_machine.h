@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winget/app_exec_alias.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,6 +44,18 @@ public:
     // From now on programs are found only in `folder`, by bare name on PATH and as system
     // tools: one missing there cannot be started.
     void findProgramsOnlyIn(const QString &folder);
+
+    // The App Installer's execution alias of winget, as the constructor places it in
+    // LOCALAPPDATA (<folder>/AppData/Local): the simulator's winget, with the App Installer's
+    // reparse data (sim/README.md, "winget's execution alias"). Tests change it to see it
+    // refused, or remove it.
+    static AppExecAlias appInstallerAlias();
+    QString wingetAliasPath() const;
+    void placeWingetAlias(const QByteArray &reparseBuffer = appExecAliasBytes(appInstallerAlias()));
+    void removeWingetAlias();
+    // A copy of the simulator's winget as winget.exe in `folder`, as someone could plant one
+    // (in the current folder, on PATH); its calls are recorded with its path as "program".
+    QString plantWinget(const QString &folder) const;
 
     // Sets an environment variable for the life of this object (nullopt unsets it).
     void setEnv(const char *name, const std::optional<QString> &value);

@@ -18,6 +18,7 @@
 #include "ui/programs/install_confirmations.h"
 #include "ui/shell/category_tile.h"
 #include "ui/shell/home_shell.h"
+#include "ui/system_check_dialog.h"
 #include "ui/theme.h"
 #include "ui/tolvane_app.h"
 
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
 
@@ -221,6 +223,26 @@ void renderTheme(AppState &state, test::SimMachine &machine, const QString &them
         state.categories.removeLast();
     }
     Q_UNUSED(general);
+    // The system check on the demo machine, and with a source that fails (its repair button).
+    for (const bool failingSource : {false, true}) {
+        const QJsonObject before = machine.state();
+        if (failingSource) {
+            QJsonObject changed = before;
+            QJsonObject winget = changed.value(u"winget").toObject();
+            winget.insert(u"sourceError"_s, u"0x8A15000F"_s);
+            changed.insert(u"winget"_s, winget);
+            machine.setState(changed);
+        }
+        auto app = window(state, 0);
+        SystemCheckDialog *dialog = systemCheckDialog(app->shell(), state);
+        QSignalSpy checked(dialog, &SystemCheckDialog::checked);
+        checked.wait(60'000);
+        save(*app,
+             (failingSource ? u"dialog-system-check-failing-source-"_s : u"dialog-system-check-"_s)
+                 + theme);
+        dialog->done(false);
+        machine.setState(before);
+    }
 
     // States that start-up on the demo machine passes through or never reaches.
     const bool found = state.wingetFound;
@@ -266,7 +288,6 @@ int main(int argc, char *argv[])
 
     auto machine = test::SimMachine::fromFile(u"demo.json"_s);
     machine.setEnv("APPDATA", machine.folder() + u"/AppData/Roaming"_s);
-    machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
     AppState &state = tolvane::state();
     // Start-up as the window runs it: the list, the elevation, winget and the installed scan.
     state.setDataFolder(AppState::dataFolderFromEnvironment());

@@ -40,7 +40,6 @@ namespace {
 void useAppData(test::SimMachine &machine)
 {
     machine.setEnv("APPDATA", machine.folder() + u"/AppData/Roaming"_s);
-    machine.setEnv("LOCALAPPDATA", machine.folder() + u"/AppData/Local"_s);
 }
 
 std::shared_ptr<AppEntry> entryOf(AppState &state, const QString &id)

@@ -56,46 +56,30 @@ QJsonObject machineWith(const QJsonArray &packages, const QString &era = u"class
             {u"packages"_s, packages}};
 }
 
-#ifdef Q_OS_WIN
-const QString kExe = u".exe"_s;
-#else
-const QString kExe;
-#endif
-
-// Where the simulator's program `name` (winget, winsim) lies, as `where` prints it.
-QString simulated(const SimMachine &machine, const QString &name)
+// A winget of the test's own as the machine's alias (its reparse data stays the App
+// Installer's): a shell script, whose commands may start the simulator's programs. Windows
+// starts no batch file under an .exe name, so there the tests that need one are skipped.
+void fakeWingetAlias(const SimMachine &machine, const QByteArray &shBody)
 {
-    return QDir::toNativeSeparators(machine.simBin() + u'/' + name + kExe);
-}
-
-// A winget candidate of the test's own in `folder`, put first on PATH, and its path as `where`
-// prints it: a shell script, or on Windows a batch file (found through PATHEXT), whose commands
-// may start the simulator's programs (a POSIX shell's `sleep` and `printf` are not there).
-QString putFakeWingetFirst(SimMachine &machine, const QString &folder, const QByteArray &shBody,
-                           const QByteArray &cmdBody)
-{
-    QDir().mkpath(folder);
-#ifdef Q_OS_WIN
-    Q_UNUSED(shBody);
-    QFile file(folder + u"/winget.cmd"_s);
-    const QByteArray text = "@echo off\r\n" + cmdBody + "\r\n";
-#else
-    Q_UNUSED(cmdBody);
-    QFile file(folder + u"/winget"_s);
+    const QString alias = machine.wingetAliasPath();
+    QFile::remove(alias);
+    QFile file(alias);
     const QByteArray text = "#!/bin/sh\n" + shBody + "\n";
-#endif
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         qFatal("cannot write the fake winget");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    machine.setEnv("PATH", folder + QDir::listSeparator() + qEnvironmentVariable("PATH"));
-    return QDir::toNativeSeparators(file.fileName());
 }
 
-// `program` quoted for a batch file's command line.
-QByteArray batchQuoted(const QString &program)
+// The winget calls the simulator recorded, as the files they were started from.
+QStringList wingetPrograms(const SimMachine &machine)
 {
-    return '"' + program.toUtf8() + '"';
+    QStringList programs;
+    for (const QJsonValue &call : machine.calls()) {
+        if (call[u"tool"] == u"winget"_s)
+            programs << QDir::toNativeSeparators(call[u"program"].toString());
+    }
+    return programs;
 }
 
 struct Streamed
@@ -156,86 +140,124 @@ private Q_SLOTS:
     void initTestCase() { test::watchForAbandonedProcesses(); }
     void cleanupTestCase() { QVERIFY(test::noChildProcessesLeft()); }
 
-    void locateTriesCandidatesInOrder()
+    void locateRunsTheAppInstallersAlias()
     {
         SimMachine machine(machineWith({}));
-        // A broken winget ahead of the simulator's on PATH: `where` lists both.
-        putFakeWingetFirst(machine, machine.folder() + u"/broken"_s, "exit 1", "exit /b 1");
-        machine.setEnv("LOCALAPPDATA", std::nullopt);
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), simulated(machine, u"winget"_s));
+        QCOMPARE(*winget.path(), machine.wingetAliasPath());
         QCOMPARE(*winget.version(), u"v1.9.25200"_s); // CRLF trimmed
-    }
-
-    void locatePassesOverACandidateThatHangs()
-    {
-        SimMachine machine(machineWith({}));
-        putFakeWingetFirst(machine, machine.folder() + u"/hung"_s, "exec sleep 30",
-                           batchQuoted(simulated(machine, u"winsim"_s)) + " hang");
-        Timings timings = shortTimings();
-        // Long enough for the simulator's winget to answer: under Windows a program's start
-        // alone can take longer than a fork-and-exec's whole run.
-#ifdef Q_OS_WIN
-        timings.locateProbeLimit = 5s;
-#else
-        timings.locateProbeLimit = 300ms;
-#endif
-        Winget winget(timings);
-        QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), simulated(machine, u"winget"_s));
-    }
-
-    void locateFallsBackToLocalAppData()
-    {
-        QJsonObject state = machineWith({});
-        state.insert(u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}});
-        SimMachine machine(state);
-        // In the platform's own separators, as the system sets the variable.
-        const QString local = QDir::toNativeSeparators(machine.folder() + u"/local"_s);
-        QDir().mkpath(local + u"/Microsoft/WindowsApps"_s);
-        const QString exe
-            = QDir::toNativeSeparators(local + u"/Microsoft/WindowsApps/winget.exe"_s);
-#ifdef Q_OS_WIN
-        QVERIFY(QFile::copy(machine.simBin() + u"/winsim.exe"_s, exe)); // no links there
-#else
-        QVERIFY(QFile::link(machine.simBin() + u"/winsim"_s, exe));
-#endif
-        machine.setEnv("LOCALAPPDATA", local);
-        Winget winget(shortTimings());
-        QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), exe);
+        QCOMPARE(winget.alias().check, WingetAliasCheck::Verified);
+        QCOMPARE(wingetPrograms(machine), QStringList{machine.wingetAliasPath()});
 
         // Once the executable is gone, presence cannot tell: Unknown, not Absent.
-        QFile::remove(exe);
+        machine.removeWingetAlias();
         QCOMPARE(awaitTask(winget.presence(u"Git.Git"_s)), Presence::Unknown);
         QVERIFY(!awaitTask(winget.isInstalled(u"Git.Git"_s)));
         const QStringList list{u"list"_s};
         QCOMPARE(awaitTask(winget.run(list, 10s)).end, RunEnd::StartFailed);
     }
 
-    void locateFailsWithoutCandidates()
+    // Every winget but the App Installer's checked alias is refused, and none of them runs:
+    // not the copies planted in the current folder and first on PATH, where a search for
+    // winget would look, nor the alias itself.
+    void locateRefusesEveryOtherWinget_data()
     {
-        QJsonObject state = machineWith({});
-        state.insert(u"where"_s, QJsonObject{{u"hide"_s, QJsonArray{u"winget"_s}}});
-        SimMachine machine(state);
-        machine.setEnv("LOCALAPPDATA", std::nullopt);
+        QTest::addColumn<std::optional<QByteArray>>("reparseData");
+        QTest::addColumn<WingetAliasCheck>("check");
+        AppExecAlias other = SimMachine::appInstallerAlias();
+        other.package = u"Contoso.Tools_8wekyb3d8bbwe"_s;
+        other.appUserModelId = u"Contoso.Tools_8wekyb3d8bbwe!winget"_s;
+        AppExecAlias outside = SimMachine::appInstallerAlias();
+        outside.target = u"C:\\Users\\User\\Downloads\\winget.exe"_s;
+        AppExecAlias climbing = SimMachine::appInstallerAlias();
+        climbing.target = u"C:\\Program Files\\WindowsApps\\..\\..\\Users\\User\\winget.exe"_s;
+        const QByteArray good = appExecAliasBytes(SimMachine::appInstallerAlias());
+        QTest::newRow("no alias") << std::optional<QByteArray>() << WingetAliasCheck::Missing;
+        QTest::newRow("a plain file, no alias")
+            << std::optional<QByteArray>(QByteArray()) << WingetAliasCheck::NotAnAlias;
+        QTest::newRow("damaged alias") << std::optional<QByteArray>(good.left(good.size() - 9))
+                                       << WingetAliasCheck::NotAnAlias;
+        QTest::newRow("another package's alias")
+            << std::optional<QByteArray>(appExecAliasBytes(other))
+            << WingetAliasCheck::OtherPackage;
+        QTest::newRow("target outside WindowsApps")
+            << std::optional<QByteArray>(appExecAliasBytes(outside))
+            << WingetAliasCheck::TargetOutside;
+        QTest::newRow("target climbing out of WindowsApps")
+            << std::optional<QByteArray>(appExecAliasBytes(climbing))
+            << WingetAliasCheck::TargetOutside;
+    }
+    void locateRefusesEveryOtherWinget()
+    {
+        QFETCH(std::optional<QByteArray>, reparseData);
+        QFETCH(WingetAliasCheck, check);
+        SimMachine machine(machineWith({}));
+        if (reparseData)
+            machine.placeWingetAlias(*reparseData);
+        else
+            machine.removeWingetAlias();
+        const QString planted = machine.folder() + u"/planted"_s;
+        machine.plantWinget(planted);
+        machine.setEnv("PATH", planted + QDir::listSeparator() + qEnvironmentVariable("PATH"));
+        const QString current = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(machine.folder()));
+        machine.plantWinget(machine.folder());
         Winget winget(shortTimings());
-        QVERIFY(!awaitTask(winget.locate()));
+        const bool found = awaitTask(winget.locate());
+        QVERIFY(QDir::setCurrent(current));
+        QVERIFY(!found);
         QVERIFY(!winget.path());
+        QCOMPARE(winget.alias().check, check);
+        QCOMPARE(wingetPrograms(machine), QStringList());
         const QStringList list{u"list"_s};
         QVERIFY_THROWS_EXCEPTION(std::logic_error, awaitTask(winget.run(list, 10s)));
     }
 
-    void silentCandidateIsAcceptedWithEmptyVersion()
+    void locateRefusesAnAliasWithoutProgramFiles()
     {
         SimMachine machine(machineWith({}));
-        const QString quiet
-            = putFakeWingetFirst(machine, machine.folder() + u"/quiet"_s, "exit 0", "exit /b 0");
+#ifdef Q_OS_WIN
+        QSKIP("Windows names its Program Files folder itself");
+#else
+        machine.setEnv("ProgramFiles", std::nullopt);
+        Winget winget(shortTimings());
+        QVERIFY(!awaitTask(winget.locate()));
+        QCOMPARE(winget.alias().check, WingetAliasCheck::TargetOutside);
+#endif
+    }
+
+    void locateRefusesAWingetThatDoesNotAnswer_data()
+    {
+        QTest::addColumn<QJsonValue>("failure");
+        QTest::newRow("fails") << QJsonValue(1);
+        QTest::newRow("hangs") << QJsonValue(u"hang"_s);
+    }
+    void locateRefusesAWingetThatDoesNotAnswer()
+    {
+        QFETCH(QJsonValue, failure);
+        QJsonObject state = machineWith({});
+        state[u"winget"_s] = QJsonObject{{u"fails"_s, QJsonObject{{u"--version"_s, failure}}}};
+        SimMachine machine(state);
+        Timings timings = shortTimings();
+        timings.locateProbeLimit = 1s;
+        Winget winget(timings);
+        QVERIFY(!awaitTask(winget.locate()));
+        QVERIFY(!winget.path());
+    }
+
+    void silentAliasIsAcceptedWithEmptyVersion()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("a batch file cannot stand for the alias's winget.exe");
+#else
+        SimMachine machine(machineWith({}));
+        fakeWingetAlias(machine, "exit 0");
         Winget winget(shortTimings());
         QVERIFY(awaitTask(winget.locate()));
-        QCOMPARE(*winget.path(), quiet);
+        QCOMPARE(*winget.path(), machine.wingetAliasPath());
         QCOMPARE(*winget.version(), QString());
+#endif
     }
 
     void installedCombinesExportAndList()
@@ -401,16 +423,13 @@ private Q_SLOTS:
             package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
                     installedAs(u"2.47.1"_s, u"Git"_s)),
         }));
+#ifdef Q_OS_WIN
+        QSKIP("a batch file cannot stand for the alias's winget.exe");
+#endif
         // winget that takes its time over one of the two commands.
-        const QString slow = putFakeWingetFirst(
-            machine, machine.folder() + u"/slow"_s,
-            "[ \"$1\" = " + slowCommand + " ] && sleep 0.5\nexec \"" + machine.simBin().toUtf8()
-                + "/winget\" \"$@\"",
-            "if \"%~1\"==\"" + slowCommand + "\" " + batchQuoted(simulated(machine, u"winsim"_s))
-                + " pieces 500 \"\" \"\"\r\n" + batchQuoted(simulated(machine, u"winget"_s))
-                + " %*\r\nexit /b %errorlevel%");
+        fakeWingetAlias(machine, "[ \"$1\" = " + slowCommand + " ] && sleep 0.5\nexec \""
+                                     + machine.simBin().toUtf8() + "/winget\" \"$@\"");
         auto winget = located();
-        QCOMPARE(*winget->path(), slow);
 
         const InstalledInfo info = awaitTask(winget->installed());
         QCOMPARE(info.ids, (QStringList{u"7zip.7zip"_s, u"git.git"_s, u"adobe air"_s}));
@@ -431,30 +450,20 @@ private Q_SLOTS:
             package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.44.0"_s,
                     installedAs(u"2.43.0"_s, u"Git"_s)),
         }));
-        // The same rows from both: the batch file's through the simulator, in UTF-8 whatever
-        // the console's code page.
-        const QByteArray firstRows = "이름         장치 ID          버전\n"
-                                     "---------------------------------\n"
-                                     "Git          Git.Git          2.43.0\n";
-        const QByteArray lastRow = "카카오톡     Kakao.KakaoTalk  3.9.2\n";
-        const QString slow = putFakeWingetFirst(
-            machine, machine.folder() + u"/slow"_s,
-            "if [ \"$1\" = list ]; then\n"
-            "  printf '이름         장치 ID          버전\\n'\n"
-            "  printf -- '---------------------------------\\n'\n"
-            "  printf 'Git          Git.Git          2.43.0\\n'\n"
-            "  sleep 0.5\n"
-            "  printf '카카오톡     Kakao.KakaoTalk  3.9.2\\n'\n"
-            "  exit 0\n"
-            "fi\n"
-            "exec \""
-                + machine.simBin().toUtf8() + "/winget\" \"$@\"",
-            "if \"%~1\"==\"list\" (\r\n  " + batchQuoted(simulated(machine, u"winsim"_s))
-                + " pieces 500 " + firstRows.toHex() + ' ' + lastRow.toHex()
-                + "\r\n  exit /b 0\r\n)\r\n" + batchQuoted(simulated(machine, u"winget"_s))
-                + " %*\r\nexit /b %errorlevel%");
+#ifdef Q_OS_WIN
+        QSKIP("a batch file cannot stand for the alias's winget.exe");
+#endif
+        fakeWingetAlias(machine, "if [ \"$1\" = list ]; then\n"
+                                 "  printf '이름         장치 ID          버전\\n'\n"
+                                 "  printf -- '---------------------------------\\n'\n"
+                                 "  printf 'Git          Git.Git          2.43.0\\n'\n"
+                                 "  sleep 0.5\n"
+                                 "  printf '카카오톡     Kakao.KakaoTalk  3.9.2\\n'\n"
+                                 "  exit 0\n"
+                                 "fi\n"
+                                 "exec \""
+                                     + machine.simBin().toUtf8() + "/winget\" \"$@\"");
         auto winget = located();
-        QCOMPARE(*winget->path(), slow);
 
         const InstalledInfo info = awaitTask(winget->installed());
         QCOMPARE(info.ids, (QStringList{u"git.git"_s, u"kakao.kakaotalk"_s}));

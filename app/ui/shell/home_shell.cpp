@@ -13,6 +13,7 @@
 #include "ui/shell/nav_entry.h"
 #include "ui/shell/winget_chip.h"
 #include "ui/state_observer.h"
+#include "ui/system_check_dialog.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"
@@ -207,6 +208,7 @@ QWidget *HomeShell::buildPane()
     column->addWidget(m_tileScroll, 1);
 
     m_chip = new WingetChip;
+    connect(m_chip, &WingetChip::activated, this, [this] { systemCheckDialog(this, m_state); });
     auto *chipRow = new QHBoxLayout;
     chipRow->setContentsMargins(10, 6, 10, 0);
     chipRow->addWidget(m_chip);

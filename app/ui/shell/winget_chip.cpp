@@ -8,6 +8,8 @@
 #include "ui/ui_texts.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +23,9 @@ WingetChip::WingetChip(QWidget *parent)
     , m_text(new TextLabel)
 {
     setObjectName(u"wingetChip"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(uitext::systemCheck);
     m_text->setObjectName(u"wingetChipText"_s);
     m_text->setPixelFont(kCaptionSize);
     m_text->setElided(true);
@@ -47,6 +52,8 @@ QString WingetChip::textFor(const AppState &state)
 void WingetChip::refresh(const AppState &state)
 {
     m_text->setText(textFor(state));
+    setAccessibleName(textFor(state));
+    setAccessibleDescription(uitext::systemCheck);
     m_ring->setVisible(state.initializing);
     m_symbol->setVisible(!state.initializing);
     if (state.wingetFound) {
@@ -66,6 +73,22 @@ QString WingetChip::text() const
 bool WingetChip::isBusy() const
 {
     return !m_ring->isHidden();
+}
+
+void WingetChip::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT activated();
+}
+
+void WingetChip::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter) {
+        Q_EMIT activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WingetChip::paintEvent(QPaintEvent *)

@@ -11,6 +11,7 @@ class TextLabel;
 
 // The status chip at the foot of the pane: locating winget (busy ring), winget found with its
 // version and whether we run as administrator (green tick), or winget missing (red mark).
+// A click (or Space, Enter) on it asks for the system check.
 class WingetChip : public QWidget
 {
     Q_OBJECT
@@ -26,8 +27,13 @@ public:
     // The chip's line for the state.
     static QString textFor(const AppState &state);
 
+Q_SIGNALS:
+    void activated();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     ProgressRing *m_ring;
