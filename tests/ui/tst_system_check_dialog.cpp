@@ -6,11 +6,11 @@
 
 #include "state/app_state.h"
 #include "state/system_check_texts.h"
-#include "ui/shell/home_shell.h"
 #include "ui/info_bar.h"
+#include "ui/shell/home_shell.h"
+#include "ui/shell/winget_chip.h"
 #include "ui/system_check_dialog.h"
 #include "ui/text_label.h"
-#include "ui/shell/winget_chip.h"
 #include "ui/winget_missing_bar.h"
 
 #include <QApplication>
