@@ -2,6 +2,8 @@
 #include "child_processes.h"
 #include "sim_machine.h"
 
+#include "platform/desktop_user_run.h"
+#include "platform/platform_texts.h"
 #include "platform/process_runner.h"
 #include "platform/system_tools.h"
 
@@ -57,6 +59,36 @@ private Q_SLOTS:
         const RunResult hang
             = awaitTask(runProcess({.program = winsim, .arguments = {u"hang"_s}}, 300ms, asUser));
         QCOMPARE(hang.end, RunEnd::TimedOut);
+    }
+
+    // Whether the shell's token may serve the run, from what Windows tells of it: only the
+    // unelevated token of our own account does, and each refusal says why in its own words.
+    void shellTokenDecision_data()
+    {
+        QTest::addColumn<bool>("elevated");
+        QTest::addColumn<bool>("sameAccount");
+        QTest::addColumn<QString>("refusal"); // empty: the token serves
+
+        const QString admin = u"PC\\admin"_s;
+        const QString user = u"PC\\dana"_s;
+        QTest::newRow("the user's own, unelevated (UAC on)") << false << true << QString();
+        QTest::newRow("UAC off, or the built-in Administrator")
+            << true << true << platform_texts::shellElevated.arg(admin);
+        QTest::newRow("a standard user's desktop, our account another")
+            << false << false << platform_texts::shellOfAnotherAccount.arg(user, admin);
+        QTest::newRow("another account's elevated shell")
+            << true << false << platform_texts::shellOfAnotherAccount.arg(user, admin);
+    }
+    void shellTokenDecision()
+    {
+        QFETCH(bool, elevated);
+        QFETCH(bool, sameAccount);
+        QFETCH(QString, refusal);
+        const ShellToken token{.elevated = elevated,
+                               .account = sameAccount ? u"PC\\admin"_s : u"PC\\dana"_s,
+                               .ownAccount = u"PC\\admin"_s,
+                               .sameAccount = sameAccount};
+        QCOMPARE(refusalOfShellToken(token).value_or(QString()), refusal);
     }
 };
 

@@ -133,6 +133,28 @@ bool noChildProcessesLeft()
     return children.isEmpty() && abandoned == 0;
 }
 
+qint64 parentProcessId(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    qint64 parent = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (qint64(entry.th32ProcessID) == pid)
+            parent = qint64(entry.th32ParentProcessID);
+    }
+    CloseHandle(snapshot);
+    return parent;
+#else
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+#endif
+}
+
 bool processAlive(qint64 pid)
 {
 #ifdef Q_OS_WIN
