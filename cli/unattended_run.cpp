@@ -84,6 +84,7 @@ Timings timingsFromEnvironment()
         {u"goneWaitCustom"_s, &timings.goneWaitCustom},
         {u"goneWaitRegistry"_s, &timings.goneWaitRegistry},
         {u"goneWaitWinget"_s, &timings.goneWaitWinget},
+        {u"installInProgressWait"_s, &timings.installInProgressWait},
     };
     const QStringList items = setting.split(u',', Qt::SkipEmptyParts);
     for (const QString &item : items) {

@@ -34,6 +34,10 @@ struct Timings
     std::chrono::milliseconds goneWaitCustom = 60s;   // the user's own command, AnyDesk
     std::chrono::milliseconds goneWaitRegistry = 90s; // the registry's commands, NSIS
     std::chrono::milliseconds goneWaitWinget = 20s;
+    // An install that ended "another installation is in progress" (1618: the Windows Installer
+    // service still holds its mutex, as after a run that was killed) is tried once more after
+    // this.
+    std::chrono::milliseconds installInProgressWait = 60s;
 };
 
 } // namespace tolvane

@@ -52,6 +52,8 @@ inline const QString outputIndent = u"   "_s;
 inline const QString runFailed = u"   שגיאה בהפעלת winget: "_s;
 // followed by the entry's final status text
 inline const QString entryResult = u"   תוצאה: "_s;
+// an install that ended 1618 (another installation in progress), waited for and tried again
+inline const QString installInProgressRetry = u"   התקנה אחרת פעילה (1618): ממתין ומנסה שוב"_s;
 inline const QString stopRequested = u"התבקשה עצירה – התור ייעצר אחרי התוכנה הנוכחית"_s;
 // an install that winget reported done but that the closing rescan did not find: %1 name, %2 id
 inline const QString notOnComputer

@@ -113,6 +113,7 @@ inline Timings shortTimings()
     timings.goneWaitCustom = 400ms;
     timings.goneWaitRegistry = 400ms;
     timings.goneWaitWinget = 400ms;
+    timings.installInProgressWait = 200ms;
     return timings;
 }
 
@@ -120,8 +121,8 @@ inline Timings shortTimings()
 inline QString shortTimingsText()
 {
     return u"streamedRunLimit=%1,drain=100,installedCheckLimit=10000,gonePollInterval=100,"
-           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400"_s.arg(
-               kTestStreamedRunLimit.count());
+           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400,installInProgressWait=200"_s
+               .arg(kTestStreamedRunLimit.count());
 }
 
 // APPDATA inside the machine's folder; the data folder below it.
