@@ -10,10 +10,21 @@
 #include <QJsonArray>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
+
+#ifdef Q_OS_WIN
+// The Windows tests run under wine here, whose offscreen session has no desktop shell to take
+// the user's token from.
+constexpr char kNoShell[] = "no desktop shell to take the user's token from (wine's offscreen "
+                            "session); an unelevated start is checked on Linux";
+#endif
 
 // A run with the desktop user's token (RunToken::DesktopUser) against the simulator, which sees
 // it as Windows shows it through the token.
@@ -28,6 +39,10 @@ private Q_SLOTS:
     // The child carries the user's unelevated token, while our own runs stay elevated.
     void childIsNotElevated()
     {
+#ifdef Q_OS_WIN
+        if (!GetShellWindow())
+            QSKIP(kNoShell);
+#endif
         test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
         const CommandLine whoami{.program = systemToolPath(SystemTool::WhoAmI),
                                  .arguments = {u"/groups"_s}};
@@ -46,6 +61,10 @@ private Q_SLOTS:
     // channel the marked environment must keep), the output, the limit.
     void otherwiseTheSameRun()
     {
+#ifdef Q_OS_WIN
+        if (!GetShellWindow())
+            QSKIP(kNoShell);
+#endif
         test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
         const QString winsim = sim.simBin() + u"/winsim"_s;
         const RunOptions asUser{.token = RunToken::DesktopUser};

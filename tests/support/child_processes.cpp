@@ -33,18 +33,23 @@ void countAbandoned(QtMsgType type, const QMessageLogContext &context, const QSt
 
 #ifdef Q_OS_WIN
 
-// Wine starts its desktop process, the Windows folder's explorer.exe, as a child of the first
-// program that needs it; it is wine's, not a child the test started.
+// Wine starts its desktop process, explorer.exe, as a child of the first program that needs it;
+// it is wine's, not a child the test started. A prefix holds it both in the Windows folder and
+// in System32, and wine starts either (a fresh prefix the one in System32).
 bool isWineDesktop(DWORD pid)
 {
     static const bool underWine
         = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     if (!underWine)
         return false;
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
+    const auto folder = [](UINT(WINAPI * get)(LPWSTR, UINT)) {
+        wchar_t path[MAX_PATH];
+        const UINT length = get(path, MAX_PATH);
+        return length == 0 || length >= MAX_PATH ? QString()
+                                                 : QString::fromWCharArray(path, int(length));
+    };
+    static const QStringList desktops{folder(GetWindowsDirectoryW) + u"\\explorer.exe"_s,
+                                      folder(GetSystemDirectoryW) + u"\\explorer.exe"_s};
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
         return false;
@@ -53,10 +58,7 @@ bool isWineDesktop(DWORD pid)
     const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
     CloseHandle(process);
     return named
-           && QString::fromWCharArray(image, int(size))
-                      .compare(QString::fromWCharArray(folder, int(length)) + u"\\explorer.exe"_s,
-                               Qt::CaseInsensitive)
-                  == 0;
+           && desktops.contains(QString::fromWCharArray(image, int(size)), Qt::CaseInsensitive);
 }
 
 // The program names of this process's children that are still alive.
