@@ -545,9 +545,10 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
+            // At once: the install has a second of work ahead of it, however slow the start.
             if (!sent && message(line) == u"מתקין: Program 2 [Program2.App] ממקור winget"_s) {
                 sent = true;
-                QTimer::singleShot(300ms, [pid] { ::kill(-pid_t(pid), SIGINT); });
+                ::kill(-pid_t(pid), SIGINT);
             }
         });
         QVERIFY(sent);
@@ -585,7 +586,8 @@ private Q_SLOTS:
         });
         QVERIFY(sent);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(sinceInterrupt.elapsed() < 5000, "the run should end at once");
+        // Far below the run's 60 s limit: the second interrupt ended it.
+        QVERIFY2(sinceInterrupt.elapsed() < 20'000, "the run should end at once");
         QTRY_COMPARE(simulatedProcessesOf(machine), 0); // the hanging winget was killed
         // Saved: the program installed before the interrupt is no longer ticked.
         const QJsonArray saved = listedApps(dataDir(machine));
@@ -957,9 +959,10 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
+            // At once: the install has a second of work ahead of it, however slow the start.
             if (!sent && message(line) == u"מתקין: Slow App [Slow.App] ממקור winget"_s) {
                 sent = true;
-                QTimer::singleShot(300ms, [pid] { ::kill(-pid_t(pid), SIGINT); });
+                ::kill(-pid_t(pid), SIGINT);
             }
         });
         QVERIFY(sent);

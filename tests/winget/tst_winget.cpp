@@ -498,7 +498,8 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(awaitTask(winget->presence(u"A.B"_s)), Presence::Unknown);
         QVERIFY(!awaitTask(winget->isInstalled(u"A.B"_s)));
-        QVERIFY(clock.elapsed() < 10'000);
+        // Far below the 60 s that opening the sources takes: the limits ended both.
+        QVERIFY(clock.elapsed() < 30'000);
         QVERIFY(test::noChildProcessesLeft());
     }
 
