@@ -545,8 +545,9 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
-            // At once: the install has a second of work ahead of it, however slow the start.
-            if (!sent && message(line) == u"מתקין: Program 2 [Program2.App] ממקור winget"_s) {
+            // Once winget runs (its own first line: it is in a process group of its own by
+            // then) and has a second of work ahead of it, however slow its start was.
+            if (!sent && message(line).startsWith(u"   Found Program 2 [Program2.App]"_s)) {
                 sent = true;
                 ::kill(-pid_t(pid), SIGINT);
             }
@@ -959,8 +960,9 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
-            // At once: the install has a second of work ahead of it, however slow the start.
-            if (!sent && message(line) == u"מתקין: Slow App [Slow.App] ממקור winget"_s) {
+            // Once winget runs (its own first line: it is in a process group of its own by
+            // then) and has a second of work ahead of it, however slow its start was.
+            if (!sent && message(line).startsWith(u"   Found Slow App [Slow.App]"_s)) {
                 sent = true;
                 ::kill(-pid_t(pid), SIGINT);
             }

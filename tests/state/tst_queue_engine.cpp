@@ -175,11 +175,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         QFETCH(QString, era);
-#ifdef Q_OS_WIN
-        // The Windows tests run under wine here, whose ConPTY gives the child no console output.
-        if (era == u"modern")
-            QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
-#endif
         SimMachine machine(liveInstallMachine(version, era));
         const QString dataDir = useAppData(machine);
         writeListFile(dataDir, {{u"Live.App"_s, u"Live App"_s}});
