@@ -86,6 +86,7 @@ Timings timingsFromEnvironment()
         {u"goneWaitWinget"_s, &timings.goneWaitWinget},
         {u"systemCheckLimit"_s, &timings.systemCheckLimit},
         {u"treeCheckLimit"_s, &timings.treeCheckLimit},
+        {u"installInProgressWait"_s, &timings.installInProgressWait},
     };
     const QStringList items = setting.split(u',', Qt::SkipEmptyParts);
     for (const QString &item : items) {

@@ -19,10 +19,34 @@ using namespace Qt::StringLiterals;
 namespace {
 
 #ifdef Q_OS_WIN
+// The console's own output (CONOUT$), opened once, for a process whose standard handles are
+// null: wine's pseudo-console starts its child so, with only the console to write to.
+HANDLE consoleOutput()
+{
+    static const HANDLE console
+        = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+    return console;
+}
+
+// The text written is UTF-8: a console shows it so only once its output code page says so
+// (the console's own default is the OEM code page). Set once, for the console this process is
+// attached to, when it writes to it.
+void useUtf8Console(HANDLE handle)
+{
+    static bool done = false;
+    DWORD mode = 0;
+    if (!done && GetConsoleMode(handle, &mode)) {
+        SetConsoleOutputCP(CP_UTF8);
+        done = true;
+    }
+}
+
 // The bytes as they are, straight to the handle: no C runtime text mode adding CRs.
 void writeAll(DWORD stream, const QByteArray &bytes)
 {
-    const HANDLE handle = GetStdHandle(stream);
+    const HANDLE handle = standardHandle(stream == STD_ERROR_HANDLE);
+    useUtf8Console(handle);
     qsizetype done = 0;
     while (done < bytes.size()) {
         DWORD n = 0;
@@ -51,6 +75,14 @@ constexpr int kErr = STDERR_FILENO;
 
 } // namespace
 
+#ifdef Q_OS_WIN
+void *standardHandle(bool error)
+{
+    const HANDLE handle = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    return handle && handle != INVALID_HANDLE_VALUE ? handle : consoleOutput();
+}
+#endif
+
 void writeOut(const QByteArray &bytes)
 {
     writeAll(kOut, bytes);
@@ -72,7 +104,7 @@ bool outputIsConsole()
 {
 #ifdef Q_OS_WIN
     CONSOLE_SCREEN_BUFFER_INFO info;
-    return GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0;
+    return GetConsoleScreenBufferInfo(standardHandle(false), &info) != 0;
 #else
     return ::isatty(STDOUT_FILENO) == 1;
 #endif

@@ -12,6 +12,13 @@ void writeErr(const QByteArray &bytes);
 void printLine(const QString &line);    // line + CRLF on standard output
 void printErrLine(const QString &line); // line + CRLF on standard error
 
+#ifdef Q_OS_WIN
+// The handle that standard output (error: standard error) is written through: the standard
+// handle, or the console's own (CONOUT$) where it is null, as wine's pseudo-console leaves a
+// child's standard handles.
+void *standardHandle(bool error);
+#endif
+
 // Standard output is a console (a terminal on POSIX, a console screen buffer on Windows),
 // not a pipe or a file: the real winget then draws its progress in VT mode.
 bool outputIsConsole();

@@ -25,6 +25,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -90,8 +93,17 @@ qint64 runTestBehaviour(const QStringList &args)
         return 0;
     }
     if (behaviour == u"tree") {
-        // An installer that the program started: it must end with the program's tree.
+        // An installer that the program started: it must end with the program's tree. On
+        // Windows the caller's Job Object holds it; on Linux it dies with us, as we die with
+        // the caller, so that a caller killed outright leaves neither behind.
         QProcess child;
+#ifdef Q_OS_LINUX
+        child.setChildProcessModifier([parent = ::getpid()] {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) // we were gone before the line above took effect
+                ::_exit(127);
+        });
+#endif
         child.start(QCoreApplication::applicationFilePath(), {u"hang"_s});
         if (!child.waitForStarted(10'000))
             return 3;
@@ -112,10 +124,8 @@ qint64 runTestBehaviour(const QStringList &args)
 #ifdef Q_OS_WIN
         CONSOLE_SCREEN_BUFFER_INFO out;
         CONSOLE_SCREEN_BUFFER_INFO err;
-        const bool outIsConsole
-            = GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &out) != 0;
-        const bool errIsConsole
-            = GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &err) != 0;
+        const bool outIsConsole = GetConsoleScreenBufferInfo(standardHandle(false), &out) != 0;
+        const bool errIsConsole = GetConsoleScreenBufferInfo(standardHandle(true), &err) != 0;
         const int columns = outIsConsole ? out.dwSize.X : 0;
 #else
         const bool outIsConsole = ::isatty(STDOUT_FILENO) == 1;

@@ -79,6 +79,29 @@ void setInstalled(Machine &machine, const QString &id, const std::optional<QJson
     });
 }
 
+// The installer's own code for this install: 1618 while `busyInstalls` (how many installs still
+// find another installation in progress) counts down in the machine file, else its
+// `installerExitCode`.
+qint64 installerCodeNow(Machine &machine, const QString &id, const QJsonObject &behaviour)
+{
+    const int busy = behaviour.value(u"busyInstalls").toInt(0);
+    if (busy <= 0)
+        return qint64(behaviour.value(u"installerExitCode").toDouble(0));
+    machine.update([&](QJsonObject &data) {
+        QJsonArray packages = data.value(u"packages").toArray();
+        const qsizetype index = Machine::indexOf(packages, id);
+        if (index < 0)
+            return;
+        QJsonObject package = packages.at(index).toObject();
+        QJsonObject install = package.value(u"install").toObject();
+        install.insert(u"busyInstalls"_s, busy - 1);
+        package.insert(u"install"_s, install);
+        packages.replace(index, package);
+        data.insert(u"packages"_s, packages);
+    });
+    return 1618;
+}
+
 // How long the widgets of a flow take; tests keep it short.
 int durationOf(const QJsonObject &behaviour)
 {
@@ -236,8 +259,7 @@ qint64 runInstall(Machine &machine, const QStringList &arguments)
     else
         widgets.spin(duration / 2);
 
-    InstallerResult result
-        = mapInstallerCode(qint64(behaviour.value(u"installerExitCode").toDouble(0)));
+    InstallerResult result = mapInstallerCode(installerCodeNow(machine, id, behaviour));
     for (const QString &line : std::as_const(result.lines))
         printLine(line);
     const qint64 exitCode = codeValue(behaviour.value(u"exitCode"), result.exitCode);

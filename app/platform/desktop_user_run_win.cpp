@@ -2,12 +2,15 @@
 // token, read through overlapped named pipes whose completions the event loop delivers.
 #include "platform/desktop_user_run.h"
 
+#include "platform/process_tree.h"
 #include "platform/run_parts.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWinEventNotifier>
 
 #include <qt_windows.h>
+#include <userenv.h>
 
 #include <atomic>
 #include <coroutine>
@@ -15,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tolvane {
 
@@ -62,8 +66,63 @@ QString lastErrorText()
     return qt_error_string(int(GetLastError()));
 }
 
+// The user a token belongs to, its SID kept in `sid`.
+QString tokenAccount(HANDLE token, std::vector<char> &sid)
+{
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    sid.assign(size, 0);
+    if (size == 0 || !GetTokenInformation(token, TokenUser, sid.data(), size, &size))
+        return {};
+    PSID user = reinterpret_cast<TOKEN_USER *>(sid.data())->User.Sid;
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD nameLength = 256;
+    DWORD domainLength = 256;
+    SID_NAME_USE use;
+    if (!LookupAccountSidW(nullptr, user, name, &nameLength, domain, &domainLength, &use))
+        return u"?"_s;
+    return QString::fromWCharArray(domain, int(domainLength)) + u'\\'
+           + QString::fromWCharArray(name, int(nameLength));
+}
+
+PSID userSid(std::vector<char> &sid)
+{
+    return sid.empty() ? nullptr : reinterpret_cast<TOKEN_USER *>(sid.data())->User.Sid;
+}
+
+// The facts refusalOfShellToken decides on, read from the shell's token; false when the token
+// cannot be read.
+bool readShellToken(HANDLE shellToken, ShellToken *facts, QString *error)
+{
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (!GetTokenInformation(shellToken, TokenElevation, &elevation, sizeof elevation, &size)) {
+        *error = u"cannot read the desktop shell's elevation: "_s + lastErrorText();
+        return false;
+    }
+    facts->elevated = elevation.TokenIsElevated != 0;
+    HANDLE ownToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &ownToken)) {
+        *error = u"cannot read our own token: "_s + lastErrorText();
+        return false;
+    }
+    const Handle ownedOwnToken(ownToken);
+    std::vector<char> shellUser;
+    std::vector<char> ownUser;
+    facts->account = tokenAccount(shellToken, shellUser);
+    facts->ownAccount = tokenAccount(ownToken, ownUser);
+    if (!userSid(shellUser) || !userSid(ownUser)) {
+        *error = u"cannot read whose the desktop shell's token is: "_s + lastErrorText();
+        return false;
+    }
+    facts->sameAccount = EqualSid(userSid(shellUser), userSid(ownUser)) != 0;
+    return true;
+}
+
 // The desktop user's own token: that of the process owning the shell's window (explorer.exe
-// of the signed-in user), duplicated as a primary token for a new process.
+// of the signed-in user), duplicated as a primary token for a new process, once
+// refusalOfShellToken has found nothing against it.
 std::optional<Handle> desktopUserToken(QString *error)
 {
     const HWND shell = GetShellWindow();
@@ -78,11 +137,18 @@ std::optional<Handle> desktopUserToken(QString *error)
         return std::nullopt;
     }
     HANDLE shellToken = nullptr;
-    if (!OpenProcessToken(shellProcess.get(), TOKEN_DUPLICATE, &shellToken)) {
+    if (!OpenProcessToken(shellProcess.get(), TOKEN_DUPLICATE | TOKEN_QUERY, &shellToken)) {
         *error = u"cannot read the desktop shell's token: "_s + lastErrorText();
         return std::nullopt;
     }
     const Handle ownedShellToken(shellToken);
+    ShellToken facts;
+    if (!readShellToken(shellToken, &facts, error))
+        return std::nullopt;
+    if (const std::optional<QString> refusal = refusalOfShellToken(facts)) {
+        *error = *refusal;
+        return std::nullopt;
+    }
     HANDLE primary = nullptr;
     const DWORD access = TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_ASSIGN_PRIMARY | TOKEN_ADJUST_DEFAULT
                          | TOKEN_ADJUST_SESSIONID;
@@ -292,7 +358,30 @@ private:
 struct StartedChild
 {
     Handle process;
-    Handle job; // none when the job could not be made: the child alone is ended then
+    HANDLE job = nullptr; // none when the job could not be made: the child alone is ended then
+};
+
+// The user's own environment (their profile's variables, not ours), for
+// CREATE_UNICODE_ENVIRONMENT; destroyed when it goes.
+class UserEnvironment
+{
+public:
+    explicit UserEnvironment(HANDLE token)
+    {
+        if (!CreateEnvironmentBlock(&m_block, token, FALSE))
+            m_block = nullptr;
+    }
+    ~UserEnvironment()
+    {
+        if (m_block)
+            DestroyEnvironmentBlock(m_block);
+    }
+    UserEnvironment(const UserEnvironment &) = delete;
+    UserEnvironment &operator=(const UserEnvironment &) = delete;
+    void *block() const { return m_block; }
+
+private:
+    void *m_block = nullptr;
 };
 
 std::optional<StartedChild> startChild(const CommandLine &command, HANDLE token,
@@ -315,15 +404,18 @@ std::optional<StartedChild> startChild(const CommandLine &command, HANDLE token,
     // Suspended until it is in the job, so that nothing it starts escapes the job; a group of
     // its own keeps a console's Ctrl+C away from it, as for every run.
     const DWORD flags = CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
-    if (!CreateProcessWithTokenW(token, 0, nullptr, line.data(), flags, nullptr, nullptr, &startup,
-                                 &info)) {
+    const UserEnvironment environment(token);
+    if (!environment.block()) {
+        *error = u"cannot make the desktop user's environment: "_s + lastErrorText();
+        return std::nullopt;
+    }
+    if (!CreateProcessWithTokenW(token, 0, nullptr, line.data(), flags, environment.block(),
+                                 nullptr, &startup, &info)) {
         *error = lastErrorText();
         return std::nullopt;
     }
-    StartedChild child{Handle(info.hProcess), Handle(CreateJobObjectW(nullptr, nullptr))};
+    StartedChild child{Handle(info.hProcess), jobForChild(info.hProcess, command.program)};
     const Handle thread(info.hThread);
-    if (child.job && !AssignProcessToJobObject(child.job.get(), info.hProcess))
-        child.job.reset();
     ResumeThread(info.hThread);
     return child;
 }
@@ -345,6 +437,7 @@ QCoro::Task<RunResult> runWithDesktopUserToken(CommandLine command, std::chrono:
         = startChild(command, token->get(), *outPipe, *errPipe, &error);
     if (!child)
         co_return startFailure(command.program, error);
+    const auto release = qScopeGuard([job = child->job] { releaseJob(job); });
     // Only the child holds the writing ends now: once it and what it started have ended, the
     // reads see the pipe's end.
     outPipe->child.reset();
@@ -360,7 +453,7 @@ QCoro::Task<RunResult> runWithDesktopUserToken(CommandLine command, std::chrono:
     bool killed = false;
     const auto killTree = [&] {
         if (child->job)
-            TerminateJobObject(child->job.get(), 1);
+            TerminateJobObject(child->job, 1);
         TerminateProcess(child->process.get(), 1);
     };
     const RunningRegistration registration([&] {

@@ -2,6 +2,12 @@
 
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include "platform/platform_log.h"
+#include "platform/platform_texts.h"
+
+#include <vector>
+#endif
 #ifndef Q_OS_WIN
 #include <csignal>
 #include <unistd.h>
@@ -13,6 +19,47 @@
 namespace tolvane {
 
 #ifdef Q_OS_WIN
+
+HANDLE jobForChild(HANDLE process, const QString &program)
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
+            && AssignProcessToJobObject(job, process))
+            return job;
+    }
+    const QString reason = qt_error_string(int(GetLastError()));
+    platformLog(platform_texts::notInJob.arg(program, reason));
+    if (job)
+        CloseHandle(job);
+    return nullptr;
+}
+
+void releaseJob(HANDLE job)
+{
+    if (!job)
+        return;
+    // Jobs whose processes outlived their run; each is closed once it is empty.
+    static std::vector<HANDLE> kept;
+    const auto empty = [](HANDLE held) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        return QueryInformationJobObject(held, JobObjectBasicAccountingInformation, &accounting,
+                                         sizeof accounting, nullptr)
+               && accounting.ActiveProcesses == 0;
+    };
+    std::erase_if(kept, [&](HANDLE held) {
+        if (!empty(held))
+            return false;
+        CloseHandle(held);
+        return true;
+    });
+    if (empty(job))
+        CloseHandle(job);
+    else
+        kept.push_back(job);
+}
 
 ProcessTree::ProcessTree(QProcess &process)
     : m_process(process)
@@ -26,19 +73,14 @@ ProcessTree::ProcessTree(QProcess &process)
 
 ProcessTree::~ProcessTree()
 {
-    if (m_job)
-        CloseHandle(m_job);
+    releaseJob(m_job);
 }
 
 void ProcessTree::started()
 {
     if (!m_info)
         return;
-    m_job = CreateJobObjectW(nullptr, nullptr);
-    if (m_job && !AssignProcessToJobObject(m_job, m_info->hProcess)) {
-        CloseHandle(m_job);
-        m_job = nullptr;
-    }
+    m_job = jobForChild(m_info->hProcess, m_process.program());
     ResumeThread(m_info->hThread);
 }
 

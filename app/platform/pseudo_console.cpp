@@ -8,6 +8,8 @@
 #ifdef Q_OS_WIN
 #include <QPointer>
 #include <qt_windows.h>
+
+#include <atomic>
 #else
 #include <QSocketNotifier>
 
@@ -98,12 +100,13 @@ struct PseudoConsole::Platform
     STARTUPINFOEXW startup{};
     QObject context; // on the UI thread: the reads the thread hands over arrive here
     PseudoConsole *owner = nullptr;
+    std::atomic<bool> stopping{false}; // the thread reads no more once it sees this
 
     static DWORD WINAPI readOutput(void *parameter)
     {
         auto *self = static_cast<Platform *>(parameter);
         char buffer[16 * 1024];
-        for (;;) {
+        while (!self->stopping) {
             DWORD read = 0;
             if (!ReadFile(self->output, buffer, sizeof buffer, &read, nullptr) || read == 0)
                 break;
@@ -133,8 +136,13 @@ struct PseudoConsole::Platform
     {
         closeConsole();
         if (thread) {
-            CancelSynchronousIo(thread);
-            WaitForSingleObject(thread, INFINITE);
+            // CancelSynchronousIo ends only a read in progress: one that lands while the thread
+            // is between two reads is lost. The flag stops the next read, and the cancel is
+            // repeated until the thread has ended.
+            stopping = true;
+            do
+                CancelSynchronousIo(thread);
+            while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT);
             CloseHandle(thread);
         }
         closeHandle(input);

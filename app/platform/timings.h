@@ -40,6 +40,10 @@ struct Timings
     // The system check's process tree, a child that started one of its own: its run is ended
     // at this limit, and the whole tree must end with it.
     std::chrono::milliseconds treeCheckLimit = 5s;
+    // An install that ended "another installation is in progress" (1618: the Windows Installer
+    // service still holds its mutex, as after a run that was killed) is tried once more after
+    // this.
+    std::chrono::milliseconds installInProgressWait = 60s;
 };
 
 } // namespace tolvane

@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 
 #include "platform/paths.h"
+#include "platform/platform_log.h"
 #include "state/install_texts.h"
 #include "state/list_file_saver.h"
 #include "state/texts.h"
@@ -39,9 +40,15 @@ AppState::AppState(Timings timings, QObject *parent)
                     announce();
                 }
             });
+    // The platform layer's notes go to the log of the newest state (there is one in the
+    // program); a state that goes takes the sink with it.
+    setPlatformLogSink([this](const QString &line) { log(line); });
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    setPlatformLogSink(nullptr);
+}
 
 AppState &state()
 {

@@ -62,6 +62,8 @@ inline const QString versionUnchanged = u"   הגרסה המותקנת לא הש
 // that process
 inline const QString queueHeldElsewhere
     = u"התקנה והסרה אינן זמינות כאן: הרשימה פתוחה בתהליך אחר (%1)"_s;
+// an install that ended 1618 (another installation in progress), waited for and tried again
+inline const QString installInProgressRetry = u"   התקנה אחרת פעילה (1618): ממתין ומנסה שוב"_s;
 inline const QString stopRequested = u"התבקשה עצירה – התור ייעצר אחרי התוכנה הנוכחית"_s;
 // an install that winget reported done but that the closing rescan did not find: %1 name, %2 id
 inline const QString notOnComputer

@@ -7,6 +7,8 @@
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
 
+#include <QCoroTimer>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -208,6 +210,14 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
         } else {
             code = co_await winget.install(entry->id, entry->source, entry->installArgs, onLine,
                                            onProgress, entry->effectiveOverride());
+            // The installation in progress may be one of ours that was killed, whose installer
+            // the Windows Installer service is still winding up.
+            if (isInstallInProgressCode(code) && !stopRequested) {
+                m_state.log(texts::installInProgressRetry);
+                co_await QCoro::sleepFor(winget.timings().installInProgressWait);
+                code = co_await winget.install(entry->id, entry->source, entry->installArgs, onLine,
+                                               onProgress, entry->effectiveOverride());
+            }
         }
     } catch (const std::exception &error) {
         m_state.log(texts::runFailed + QString::fromUtf8(error.what()));

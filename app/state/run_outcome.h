@@ -25,4 +25,12 @@ inline bool isRestartCode(qint64 code)
     return low == 0x8A150109u || low == 3010u || low == 1641u;
 }
 
+// Another installation holds the Windows Installer (1618): winget's 0x8A150102, or 1618 itself
+// from an installer run directly. Worth another try once the other one has ended.
+inline bool isInstallInProgressCode(qint64 code)
+{
+    const auto low = quint32(code);
+    return low == 0x8A150102u || low == 1618u;
+}
+
 } // namespace tolvane

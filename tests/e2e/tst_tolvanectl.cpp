@@ -596,9 +596,11 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
-            if (!sent && message(line) == u"מתקין: Program 2 [Program2.App] ממקור winget"_s) {
+            // Once winget runs (its own first line: it is in a process group of its own by
+            // then) and has a second of work ahead of it, however slow its start was.
+            if (!sent && message(line).startsWith(u"   Found Program 2 [Program2.App]"_s)) {
                 sent = true;
-                QTimer::singleShot(300ms, [pid] { ::kill(-pid_t(pid), SIGINT); });
+                ::kill(-pid_t(pid), SIGINT);
             }
         });
         QVERIFY(sent);
@@ -636,7 +638,8 @@ private Q_SLOTS:
         });
         QVERIFY(sent);
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(sinceInterrupt.elapsed() < 5000, "the run should end at once");
+        // Far below the run's 60 s limit: the second interrupt ended it.
+        QVERIFY2(sinceInterrupt.elapsed() < 20'000, "the run should end at once");
         QTRY_COMPARE(simulatedProcessesOf(machine), 0); // the hanging winget was killed
         // Saved: the program installed before the interrupt is no longer ticked.
         const QJsonArray saved = listedApps(dataDir(machine));
@@ -1212,9 +1215,11 @@ private Q_SLOTS:
 
         bool sent = false;
         const CtlRun run = runCtl({u"install"_s}, [&](const QString &line, qint64 pid) {
-            if (!sent && message(line) == u"מתקין: Slow App [Slow.App] ממקור winget"_s) {
+            // Once winget runs (its own first line: it is in a process group of its own by
+            // then) and has a second of work ahead of it, however slow its start was.
+            if (!sent && message(line).startsWith(u"   Found Slow App [Slow.App]"_s)) {
                 sent = true;
-                QTimer::singleShot(300ms, [pid] { ::kill(-pid_t(pid), SIGINT); });
+                ::kill(-pid_t(pid), SIGINT);
             }
         });
         QVERIFY(sent);

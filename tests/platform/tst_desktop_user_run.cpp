@@ -2,16 +2,29 @@
 #include "child_processes.h"
 #include "sim_machine.h"
 
+#include "platform/desktop_user_run.h"
+#include "platform/platform_texts.h"
 #include "platform/process_runner.h"
 #include "platform/system_tools.h"
 
 #include <QJsonArray>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace tolvane;
 using tolvane::test::awaitTask;
+
+#ifdef Q_OS_WIN
+// The Windows tests run under wine here, whose offscreen session has no desktop shell to take
+// the user's token from.
+constexpr char kNoShell[] = "no desktop shell to take the user's token from (wine's offscreen "
+                            "session); an unelevated start is checked on Linux";
+#endif
 
 // A run with the desktop user's token (RunToken::DesktopUser) against the simulator, which sees
 // it as Windows shows it through the token.
@@ -26,6 +39,10 @@ private Q_SLOTS:
     // The child carries the user's unelevated token, while our own runs stay elevated.
     void childIsNotElevated()
     {
+#ifdef Q_OS_WIN
+        if (!GetShellWindow())
+            QSKIP(kNoShell);
+#endif
         test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
         const CommandLine whoami{.program = systemToolPath(SystemTool::WhoAmI),
                                  .arguments = {u"/groups"_s}};
@@ -44,6 +61,10 @@ private Q_SLOTS:
     // channel the marked environment must keep), the output, the limit.
     void otherwiseTheSameRun()
     {
+#ifdef Q_OS_WIN
+        if (!GetShellWindow())
+            QSKIP(kNoShell);
+#endif
         test::SimMachine sim(QJsonObject{{u"elevated"_s, true}});
         const QString winsim = sim.simBin() + u"/winsim"_s;
         const RunOptions asUser{.token = RunToken::DesktopUser};
@@ -57,6 +78,36 @@ private Q_SLOTS:
         const RunResult hang
             = awaitTask(runProcess({.program = winsim, .arguments = {u"hang"_s}}, 300ms, asUser));
         QCOMPARE(hang.end, RunEnd::TimedOut);
+    }
+
+    // Whether the shell's token may serve the run, from what Windows tells of it: only the
+    // unelevated token of our own account does, and each refusal says why in its own words.
+    void shellTokenDecision_data()
+    {
+        QTest::addColumn<bool>("elevated");
+        QTest::addColumn<bool>("sameAccount");
+        QTest::addColumn<QString>("refusal"); // empty: the token serves
+
+        const QString admin = u"PC\\admin"_s;
+        const QString user = u"PC\\dana"_s;
+        QTest::newRow("the user's own, unelevated (UAC on)") << false << true << QString();
+        QTest::newRow("UAC off, or the built-in Administrator")
+            << true << true << platform_texts::shellElevated.arg(admin);
+        QTest::newRow("a standard user's desktop, our account another")
+            << false << false << platform_texts::shellOfAnotherAccount.arg(user, admin);
+        QTest::newRow("another account's elevated shell")
+            << true << false << platform_texts::shellOfAnotherAccount.arg(user, admin);
+    }
+    void shellTokenDecision()
+    {
+        QFETCH(bool, elevated);
+        QFETCH(bool, sameAccount);
+        QFETCH(QString, refusal);
+        const ShellToken token{.elevated = elevated,
+                               .account = sameAccount ? u"PC\\admin"_s : u"PC\\dana"_s,
+                               .ownAccount = u"PC\\admin"_s,
+                               .sameAccount = sameAccount};
+        QCOMPARE(refusalOfShellToken(token).value_or(QString()), refusal);
     }
 };
 

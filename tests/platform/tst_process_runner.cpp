@@ -6,9 +6,11 @@
 #include "platform/process_runner.h"
 #include "platform/streamed_run.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -183,8 +185,8 @@ private Q_SLOTS:
         QCOMPARE(result.end, RunEnd::StartFailed);
         QCOMPARE(result.exitCode, kExitStartFailed);
         QVERIFY2(result.error.contains(u"no-such-program-xyz"_s), qPrintable(result.error));
-        // The failure must not wait out any start timeout.
-        QVERIFY(clock.elapsed() < 10'000);
+        // The failure must not wait out any start timeout (QCoro's 30 s default).
+        QVERIFY(clock.elapsed() < 20'000);
     }
 
     void hangingChildIsKilledAtTheLimit()
@@ -196,7 +198,8 @@ private Q_SLOTS:
         QCOMPARE(result.end, RunEnd::TimedOut);
         QCOMPARE(result.exitCode, kExitTimedOut);
         QVERIFY(clock.elapsed() >= 300);
-        QVERIFY(clock.elapsed() < 300 + 200 + 5'000);
+        // Seconds beyond the limit and the drain: it ended at its limit, not by itself.
+        QVERIFY(clock.elapsed() < 300 + 200 + 20'000);
     }
 
     void streamedRunAtItsLimitSaysSo()
@@ -218,12 +221,13 @@ private Q_SLOTS:
                                printed += text;
                            }};
         const CommandLine command{.program = winsim(), .arguments = {u"tree"_s}};
-        const RunResult result = awaitTask(runProcess(command, 3s, options));
+        // Ample for the grandchild to start and print.
+        const RunResult result = awaitTask(runProcess(command, 10s, options));
         QCOMPARE(result.end, RunEnd::TimedOut);
         bool ok = false;
         const qint64 grandchild = printed.trimmed().toLongLong(&ok);
         QVERIFY2(ok && grandchild > 0, qPrintable(printed));
-        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 10'000);
     }
 
     // The end of the session comes while a child exists but the event loop has not yet told
@@ -238,7 +242,7 @@ private Q_SLOTS:
         killRunningProcesses();
         const RunResult result = awaitTask(std::move(run));
         QVERIFY2(result.end != RunEnd::Finished, qPrintable(result.error));
-        QVERIFY(clock.elapsed() < 10'000);
+        QVERIFY(clock.elapsed() < 20'000);
         QCOMPARE(test::livingChildProcesses(), 0);
     }
 
@@ -257,7 +261,27 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, kExitKilled);
         const qint64 grandchild = printed.trimmed().toLongLong();
         QVERIFY(grandchild > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 10'000);
+    }
+
+    // Tolvane dies outright (kill -9, the task manager) while winget and the installer it
+    // started run: neither outlives it.
+    void treeEndsWithAKilledCaller()
+    {
+        QProcess caller;
+        caller.start(QCoreApplication::applicationDirPath() + u"/tree_holder"_s, {winsim()});
+        QVERIFY2(caller.waitForStarted(30'000), qPrintable(caller.errorString()));
+        QByteArray printed;
+        while (!printed.contains('\n') && caller.waitForReadyRead(30'000))
+            printed += caller.readAllStandardOutput();
+        const qint64 grandchild = printed.trimmed().toLongLong();
+        QVERIFY2(grandchild > 0, printed.constData());
+        const qint64 child = test::parentProcessId(grandchild);
+        QVERIFY(child > 0 && test::processAlive(child));
+        caller.kill();
+        QVERIFY(caller.waitForFinished(30'000));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(child), 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 10'000);
     }
 
 #ifndef Q_OS_WIN

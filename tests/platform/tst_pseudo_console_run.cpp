@@ -4,6 +4,8 @@
 #include "sim_machine.h"
 
 #include "platform/process_runner.h"
+#include "platform/pseudo_console.h"
+#include "platform/pseudo_console_reader.h"
 #include "platform/pseudo_console_run.h"
 
 #include <QElapsedTimer>
@@ -16,10 +18,12 @@ using tolvane::test::awaitTask;
 
 namespace {
 
+// What a run drew, read as a console is read (a console sends its own VT sequences before and
+// around what the child wrote: the bytes are never the child's alone).
 struct ConsoleRun
 {
     RunResult result;
-    QByteArray bytes;
+    QStringList lines;
 };
 
 QString hex(const char *bytes)
@@ -41,11 +45,15 @@ private:
                           std::chrono::milliseconds drain = 200ms)
     {
         ConsoleRun run;
+        PseudoConsoleReader reader(
+            kPseudoConsoleRows, kPseudoConsoleColumns,
+            [&](const QString &line) { run.lines << line; }, [](double) {});
         RunOptions options{.output = OutputMode::PseudoConsole,
-                           .onConsole = [&](QByteArrayView bytes) { run.bytes += bytes; },
+                           .onConsole = [&](QByteArrayView bytes) { reader.feed(bytes); },
                            .drain = drain};
         const CommandLine command{.program = winsim(), .arguments = args};
         run.result = awaitTask(runProcess(command, limit, options));
+        reader.finish();
         return run;
     }
     std::unique_ptr<test::SimMachine> m_machine;
@@ -66,7 +74,7 @@ private Q_SLOTS:
     {
         const ConsoleRun console = consoleRun({u"terminal"_s}, 30s);
         QCOMPARE(console.result.end, RunEnd::Finished);
-        QVERIFY2(console.bytes.contains("out=1 err=1 columns=240"), console.bytes.constData());
+        QCOMPARE(console.lines, QStringList{u"out=1 err=1 columns=240"_s});
         QVERIFY(console.result.stdOut.isEmpty());
         // The pipe, as before.
         const RunResult piped = test::capturedRun(winsim(), {u"terminal"_s}, 30s);
@@ -105,19 +113,20 @@ private Q_SLOTS:
             command, 300ms, 200ms, [&](const QString &line) { lines << line; }, [](double) {}));
         QCOMPARE(result.end, RunEnd::TimedOut);
         QCOMPARE(lines, QStringList{u"פסק זמן (20 דקות) – winget נעצר"_s});
-        QVERIFY(clock.elapsed() < 300 + 2 * 200 + 5'000);
+        // Seconds beyond the limit and the drain: it ended at its limit, not by itself.
+        QVERIFY(clock.elapsed() < 300 + 2 * 200 + 20'000);
     }
 
     // A process the child started holds the console after the child ended: the run still ends,
     // and the tree goes with it at the limit.
     void treeIsKilledWholeAtTheLimit()
     {
-        const ConsoleRun console = consoleRun({u"tree"_s}, 3s);
+        const ConsoleRun console = consoleRun({u"tree"_s}, 10s);
         QCOMPARE(console.result.end, RunEnd::TimedOut);
         bool ok = false;
-        const qint64 grandchild = QString::fromUtf8(console.bytes).trimmed().toLongLong(&ok);
-        QVERIFY2(ok && grandchild > 0, console.bytes.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 5000);
+        const qint64 grandchild = console.lines.value(0).toLongLong(&ok);
+        QVERIFY2(ok && grandchild > 0, qPrintable(console.lines.join(u'|')));
+        QTRY_VERIFY_WITH_TIMEOUT(!test::processAlive(grandchild), 10'000);
     }
 };
 

@@ -92,13 +92,15 @@ struct ListedProgram
     QString source = u"winget"_s;
 };
 
-// How long a streamed run may take in tests before it counts as hung. Under Windows every
-// simulated program start costs far more than a fork (under wine on a busy machine, more than
-// a second), so a run that merely starts, writes and ends needs a wider limit there.
+// How long a streamed run may take in tests before it counts as hung. It bounds every install
+// of a test, the slow ones (a second of simulated work) included, so it is seconds beyond the
+// longest of them even on a loaded machine: a hang the test waits for costs this much. Under
+// Windows every simulated program start costs far more than a fork (under wine on a busy
+// machine, more than a second).
 #ifdef Q_OS_WIN
-inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 6000ms;
+inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 20s;
 #else
-inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 1500ms;
+inline constexpr std::chrono::milliseconds kTestStreamedRunLimit = 10s;
 #endif
 
 // Time limits short enough for tests; the hang of a streamed run ends after
@@ -113,6 +115,7 @@ inline Timings shortTimings()
     timings.goneWaitCustom = 400ms;
     timings.goneWaitRegistry = 400ms;
     timings.goneWaitWinget = 400ms;
+    timings.installInProgressWait = 200ms;
     return timings;
 }
 
@@ -120,8 +123,8 @@ inline Timings shortTimings()
 inline QString shortTimingsText()
 {
     return u"streamedRunLimit=%1,drain=100,installedCheckLimit=10000,gonePollInterval=100,"
-           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400"_s.arg(
-               kTestStreamedRunLimit.count());
+           "goneWaitCustom=400,goneWaitRegistry=400,goneWaitWinget=400,installInProgressWait=200"_s
+               .arg(kTestStreamedRunLimit.count());
 }
 
 // APPDATA inside the machine's folder; the data folder below it.

@@ -176,11 +176,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, version);
         QFETCH(QString, era);
-#ifdef Q_OS_WIN
-        // The Windows tests run under wine here, whose ConPTY gives the child no console output.
-        if (era == u"modern")
-            QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
-#endif
         SimMachine machine(liveInstallMachine(version, era));
         const QString dataDir = useAppData(machine);
         writeListFile(dataDir, {{u"Live.App"_s, u"Live App"_s}});
@@ -656,6 +651,46 @@ private Q_SLOTS:
         QVERIFY(callsOf(machine, u"winget"_s).isEmpty());
         QString error;
         QVERIFY(!window->loadLastRun(&error)); // no record written either
+    }
+
+    // Another installation holds the Windows Installer (1618, as after a run that was killed):
+    // the install waits and is tried once more, with a line in the log; a second 1618 is the
+    // result.
+    void installInProgressIsTriedOnceMore_data()
+    {
+        QTest::addColumn<int>("busyInstalls");
+        QTest::addColumn<int>("installs");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("free on the second try") << 1 << 2 << true;
+        QTest::newRow("still busy on the second try") << 2 << 2 << false;
+    }
+    void installInProgressIsTriedOnceMore()
+    {
+        QFETCH(int, busyInstalls);
+        QFETCH(int, installs);
+        QFETCH(bool, done);
+        SimMachine machine(machineWith({{.id = u"Busy.App"_s,
+                                         .name = u"Busy App"_s,
+                                         .install = {{u"busyInstalls"_s, busyInstalls}}},
+                                        {.id = u"Next.App"_s, .name = u"Next App"_s}}));
+        const QString dataDir = useAppData(machine);
+        writeListFile(dataDir, {{u"Busy.App"_s, u"Busy App"_s}, {u"Next.App"_s, u"Next App"_s}});
+        auto state = startedState();
+        awaitTask(state->queue.installSelected());
+
+        const auto busy = entryWithId(*state, u"Busy.App"_s);
+        QCOMPARE(busy->status, done ? InstallStatus::done : InstallStatus::failed);
+        if (!done)
+            QCOMPARE(quint32(busy->exitCode.value_or(0)), 0x8A150102u);
+        QCOMPARE(entryWithId(*state, u"Next.App"_s)->status, InstallStatus::done);
+        const QStringList log = messages(state->logLines);
+        QCOMPARE(log.count(u"   התקנה אחרת פעילה (1618): ממתין ומנסה שוב"_s), 1);
+        QList<QStringList> busyInstallCalls;
+        for (const QStringList &call : callsOf(machine, u"winget"_s)) {
+            if (call.value(0) == u"install" && call.contains(u"Busy.App"_s))
+                busyInstallCalls.append(call);
+        }
+        QCOMPARE(busyInstallCalls.size(), installs);
     }
 
     void refusedWithoutWingetOrEntries()

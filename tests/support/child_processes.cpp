@@ -33,18 +33,23 @@ void countAbandoned(QtMsgType type, const QMessageLogContext &context, const QSt
 
 #ifdef Q_OS_WIN
 
-// Wine starts its desktop process, the Windows folder's explorer.exe, as a child of the first
-// program that needs it; it is wine's, not a child the test started.
+// Wine starts its desktop process, explorer.exe, as a child of the first program that needs it;
+// it is wine's, not a child the test started. A prefix holds it both in the Windows folder and
+// in System32, and wine starts either (a fresh prefix the one in System32).
 bool isWineDesktop(DWORD pid)
 {
     static const bool underWine
         = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     if (!underWine)
         return false;
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
+    const auto folder = [](UINT(WINAPI * get)(LPWSTR, UINT)) {
+        wchar_t path[MAX_PATH];
+        const UINT length = get(path, MAX_PATH);
+        return length == 0 || length >= MAX_PATH ? QString()
+                                                 : QString::fromWCharArray(path, int(length));
+    };
+    static const QStringList desktops{folder(GetWindowsDirectoryW) + u"\\explorer.exe"_s,
+                                      folder(GetSystemDirectoryW) + u"\\explorer.exe"_s};
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
         return false;
@@ -53,10 +58,7 @@ bool isWineDesktop(DWORD pid)
     const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
     CloseHandle(process);
     return named
-           && QString::fromWCharArray(image, int(size))
-                      .compare(QString::fromWCharArray(folder, int(length)) + u"\\explorer.exe"_s,
-                               Qt::CaseInsensitive)
-                  == 0;
+           && desktops.contains(QString::fromWCharArray(image, int(size)), Qt::CaseInsensitive);
 }
 
 // The program names of this process's children that are still alive.
@@ -131,6 +133,28 @@ bool noChildProcessesLeft()
                  qPrintable(children.join(u", "_s)), int(abandoned));
     }
     return children.isEmpty() && abandoned == 0;
+}
+
+qint64 parentProcessId(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    qint64 parent = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        if (qint64(entry.th32ProcessID) == pid)
+            parent = qint64(entry.th32ParentProcessID);
+    }
+    CloseHandle(snapshot);
+    return parent;
+#else
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return fields.size() > 1 ? fields.at(1).toLongLong() : 0;
+#endif
 }
 
 bool processAlive(qint64 pid)

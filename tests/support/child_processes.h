@@ -14,6 +14,9 @@ bool noChildProcessesLeft();
 // How many children of this process still run.
 int livingChildProcesses();
 
+// The id of the process that started this one; 0 when it is not known (it has ended).
+qint64 parentProcessId(qint64 pid);
+
 // Whether the process with this id still runs (an ended one waiting to be reaped does not).
 bool processAlive(qint64 pid);
 

@@ -378,7 +378,12 @@ private Q_SLOTS:
                                    + uninstaller + "}]";
         test::SimMachine machine(
             machineWith({package(u"Nsis.App"_s, u"Nsis App"_s, members.constData())}));
-        const Removal removal = remove(machine, std::nullopt, u"Nsis.App"_s, u"Nsis"_s);
+        // The copy must start and finish within the wait, however slow a start is: the wait
+        // ends as soon as the program is gone.
+        Timings timings = shortTimings();
+        timings.goneWaitRegistry = 20s;
+        const Removal removal
+            = remove(machine, std::nullopt, u"Nsis.App"_s, u"Nsis"_s, std::move(timings));
         QCOMPARE(removal.code, 0);
         QVERIFY(!installed(machine, u"Nsis.App"_s));
         QCOMPARE(removal.lines.last(),

@@ -512,7 +512,8 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(awaitTask(winget->presence(u"A.B"_s)), Presence::Unknown);
         QVERIFY(!awaitTask(winget->isInstalled(u"A.B"_s)));
-        QVERIFY(clock.elapsed() < 10'000);
+        // Far below the 60 s that opening the sources takes: the limits ended both.
+        QVERIFY(clock.elapsed() < 30'000);
         QVERIFY(test::noChildProcessesLeft());
     }
 
@@ -556,11 +557,6 @@ private Q_SLOTS:
         QFETCH(QString, era);
         QFETCH(QString, version);
         QFETCH(bool, progress);
-#ifdef Q_OS_WIN
-        // The Windows tests run under wine here, whose ConPTY gives the child no console output.
-        if (drawsProgressOnlyInConsole(version))
-            QSKIP("the pseudo-console is checked on Linux; wine's ConPTY gives no output");
-#endif
         SimMachine machine(
             machineWith({package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.47.1"_s,
                                  {{u"install"_s, QJsonObject{{u"durationMs"_s, 400}}}})},
@@ -660,8 +656,10 @@ private Q_SLOTS:
         SimMachine machine(
             machineWith({package(u"A.B"_s, u"AB"_s, u"winget"_s, u"2.0"_s,
                                  {{u"install"_s, QJsonObject{{u"hang"_s, true}}}})}));
+        // Seconds beyond what winget does before it hangs (under wine more than the 800 ms this
+        // once was): the lines up to the hang must all be there.
         Timings timings = shortTimings();
-        timings.streamedRunLimit = 800ms;
+        timings.streamedRunLimit = 10s;
         auto winget = located(timings);
         const Streamed s = install(*winget, u"A.B"_s);
         QCOMPARE(s.code, kExitTimedOut);
