@@ -4,6 +4,7 @@
 #include "child_processes.h"
 #include "failing_disk.h"
 #include "pdf_text.h"
+#include "platform/duration_text.h"
 #include "platform/pseudo_console_run.h"
 
 #include <QDirIterator>
@@ -339,7 +340,8 @@ private Q_SLOTS:
             {ids[1], u"כבר מותקנת, אין עדכון זמין (0x8A15002B)"_s},
             {ids[2], u"מותקנת (אומת ב-winget list) – "_s + failedText},
             {ids[3], failedText},
-            {ids[4], u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s},
+            // The limit the run had (TOLVANE_TIMINGS), not the product's.
+            {ids[4], u"פסק זמן – ההתקנה לא הסתיימה תוך "_s + durationText(kTestStreamedRunLimit)},
         };
         const QStringList log = messages(logFileLines(dataDir(machine)));
         QCOMPARE(resultsIn(log), expected);
