@@ -47,8 +47,8 @@ public:
     QList<std::shared_ptr<AppEntry>> entriesWithIds(const QStringList &ids, QStringList *unknown);
     // 0 when every program of the last queue ended done, else 1; then the summary is printed.
     int reportQueue();
-    // The command's exit code `code`, or 1 when a save of the list failed (see
-    // withFailedSaves).
+    // The command's exit code `code`, or 1 when a save of the list or a write of another file
+    // failed (see withFailedWrites).
     int exitCode(int code) const;
 
 private:
