@@ -29,7 +29,7 @@ QCoro::Task<int> runArpCommand(QStringList arguments)
                                    {u"windowsInstaller"_s, entry.windowsInstaller},
                                    {u"innoSetup"_s, entry.innoSetup}});
     }
-    printOut(
+    printJson(
         entries.isEmpty()
             ? u"[]"_s
             : QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented)).trimmed());

@@ -1,6 +1,7 @@
 // tolvanectl describe install|uninstall CODE: the Hebrew result text of a winget exit code
 // (CODE in decimal, negative allowed, or 0x…).
 #include "cli_command.h"
+#include "unattended_run.h"
 
 #include "winget/exit_texts.h"
 
@@ -25,7 +26,10 @@ QCoro::Task<int> runDescribeCommand(QStringList arguments)
         printErr(u"usage: tolvanectl describe install|uninstall CODE"_s);
         co_return 2;
     }
-    printOut(kind == u"install" ? describeExitCode(code) : describeUninstallCode(code));
+    // A timeout names the limit the runs of this environment would have.
+    const std::chrono::milliseconds limit = timingsFromEnvironment().streamedRunLimit;
+    printOut(kind == u"install" ? describeExitCode(code, limit)
+                                : describeUninstallCode(code, limit));
     co_return 0;
 }
 

@@ -48,7 +48,7 @@ QCoro::Task<int> runInstalledCommand(QStringList arguments)
                              {u"versions"_s, toJson(info.versions)},
                              {u"names"_s, toJson(info.names)},
                              {u"packages"_s, packages}};
-    printOut(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented)).trimmed());
+    printJson(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented)).trimmed());
     co_return 0;
 }
 

@@ -27,6 +27,7 @@ QCoro::Task<bool> startUp(AppState &state)
 {
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
+    sayWhenTheLogFails(state);
     co_await state.init();
     co_await state.installed.backgroundWorkDone();
     if (listUnread(state))
@@ -93,8 +94,7 @@ QCoro::Task<int> runExport(QStringList arguments)
         printErr(u"tolvanectl: cannot write "_s + *file + u": "_s + *error);
         co_return 1;
     }
-    printOut(u"exported\t"_s + QString::number(state.kitOf(selection).programs.size()) + u'\t'
-             + *file);
+    printFields({u"exported"_s, QString::number(state.kitOf(selection).programs.size()), *file});
     co_return 0;
 }
 
@@ -133,14 +133,11 @@ QCoro::Task<int> runImport(QStringList arguments)
     // One line a program, tab-separated: what happened, id, source, then the name and category
     // of an added one or the reason of a skipped one.
     for (const auto &entry : report.added)
-        printOut(
-            QStringList{u"added"_s, entry->id, entry->source, entry->name, entry->category}.join(
-                u'\t'));
+        printFields({u"added"_s, entry->id, entry->source, entry->name, entry->category});
     for (const KitSkip &skip : report.skipped)
-        printOut(
-            QStringList{u"skipped"_s, skip.id, skip.source, reasonWord(skip.reason)}.join(u'\t'));
+        printFields({u"skipped"_s, skip.id, skip.source, reasonWord(skip.reason)});
     // What was added is only in memory when the list could not be saved.
-    co_return withFailedSaves(state, 0);
+    co_return withFailedWrites(state, 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ QCoro::Task<int> runListCommand(QStringList arguments)
     // (an unreadable file, skipped records, a backup) is seen beside the list.
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printErr(line); });
+    sayWhenTheLogFails(state);
     state.stopWhenListHeld = true;
     co_await state.init();
     if (state.listHolder) {
@@ -32,7 +33,7 @@ QCoro::Task<int> runListCommand(QStringList arguments)
         co_return 1;
     }
     printList(state);
-    co_return withFailedSaves(state, 0);
+    co_return withFailedWrites(state, 0);
 }
 
 } // namespace tolvane::cli

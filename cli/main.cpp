@@ -3,6 +3,7 @@
 #include "cli_command.h"
 #include "console_output.h"
 #include "state/app_state.h"
+#include "state/printable_line.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,11 +62,37 @@ const QList<CliCommand> &commands()
     return all;
 }
 
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
 void printOut(const QString &line)
 {
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    write(stdout, printableLine(line));
+}
+
+void printFields(const QStringList &fields)
+{
+    QStringList escaped;
+    escaped.reserve(fields.size());
+    for (const QString &field : fields)
+        escaped.append(printableLine(field));
+    write(stdout, escaped.join(u'\t'));
+}
+
+void printJson(const QString &json)
+{
+    QStringList lines = json.split(u'\n');
+    for (QString &line : lines)
+        line = escapeControlCharacters(line);
+    write(stdout, lines.join(u'\n'));
 }
 
 void printList(const AppState &state)
@@ -74,20 +101,9 @@ void printList(const AppState &state)
         const QString installed = !entry->installed   ? u"unknown"_s
                                   : *entry->installed ? u"installed"_s
                                                       : u"not-installed"_s;
-        QStringList fields{entry->category,
-                           entry->id,
-                           entry->name,
-                           entry->source,
-                           entry->selected ? u"ticked"_s : u"-"_s,
-                           installed,
-                           entry->installedVersion.value_or(QString())};
-        for (QString &field : fields) {
-            for (QChar &c : field) {
-                if (c == u'\t' || c == u'\n' || c == u'\r')
-                    c = u' ';
-            }
-        }
-        printOut(fields.join(u'\t'));
+        printFields({entry->category, entry->id, entry->name, entry->source,
+                     entry->selected ? u"ticked"_s : u"-"_s, installed,
+                     entry->installedVersion.value_or(QString())});
     }
 }
 
@@ -106,13 +122,29 @@ bool listUnread(const AppState &state)
     return true;
 }
 
-int withFailedSaves(const AppState &state, int code)
+int withFailedWrites(const AppState &state, int code)
 {
-    if (state.failedSaves == 0 || code != 0)
+    if (code != 0)
         return code;
-    printErr(u"tolvanectl: the list file could not be saved: "_s
-             + state.saveError.value_or(state.savesRefused.value_or(QString())));
-    return 1;
+    if (state.failedSaves > 0) {
+        printErr(u"tolvanectl: the list file could not be saved: "_s
+                 + state.saveError.value_or(state.savesRefused.value_or(QString())));
+        return 1;
+    }
+    if (state.failedWrites > 0) {
+        printErr(u"tolvanectl: a file could not be written: "_s
+                 + state.writeError.value_or(QString()));
+        return 1;
+    }
+    return 0;
+}
+
+void sayWhenTheLogFails(AppState &state)
+{
+    QObject::connect(&state, &AppState::logFileFailed, &state, [](const QString &error) {
+        printErr(u"tolvanectl: the log file cannot be written ("_s + error
+                 + u"); its lines are kept and written once it can be"_s);
+    });
 }
 
 std::variant<QString, int> fileArgumentText(const QString &command, const QStringList &arguments)
@@ -131,9 +163,7 @@ std::variant<QString, int> fileArgumentText(const QString &command, const QStrin
 
 void printErr(const QString &line)
 {
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    write(stderr, printableLine(line));
 }
 
 namespace {

@@ -25,6 +25,7 @@ QCoro::Task<int> runReportCommand(QStringList arguments)
     AppState state;
     QObject::connect(&state, &AppState::logged, &state,
                      [](const QString &line) { printOut(line); });
+    sayWhenTheLogFails(state);
     state.setDataFolder(AppState::dataFolderFromEnvironment());
     state.pdfRenderer = renderReportPdf;
     QString error;

@@ -102,7 +102,7 @@ QCoro::Task<int> runResolveCommand(QStringList arguments)
                          + jsonText(info.location) + u",\"locationIsFolder\":"_s
                          + (info.locationIsFolder ? u"true"_s : u"false"_s) + u",\"via\":"_s
                          + jsonText(info.via) + u'}';
-    printOut(line);
+    printJson(line);
     co_return 0;
 }
 

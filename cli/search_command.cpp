@@ -57,7 +57,7 @@ QCoro::Task<int> runSearchCommand(QStringList arguments)
         }
         result.insert(source, packages);
     }
-    printOut(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented)).trimmed());
+    printJson(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented)).trimmed());
     co_return 0;
 }
 

@@ -18,7 +18,7 @@ QCoro::Task<int> runSplitCommand(QStringList arguments)
         co_return 2;
     }
     const QJsonArray parts = QJsonArray::fromStringList(splitUninstallCommand(arguments.first()));
-    printOut(QString::fromUtf8(QJsonDocument(parts).toJson(QJsonDocument::Compact)));
+    printJson(QString::fromUtf8(QJsonDocument(parts).toJson(QJsonDocument::Compact)));
     co_return 0;
 }
 

@@ -27,7 +27,7 @@ QCoro::Task<int> runStreamCommand(QStringList arguments)
         });
     handler.feed(StreamHandler::Stream::Out, std::get<QString>(text));
     handler.finish();
-    printOut(QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact)));
+    printJson(QString::fromUtf8(QJsonDocument(events).toJson(QJsonDocument::Compact)));
     co_return 0;
 }
 

@@ -19,7 +19,7 @@ QCoro::Task<int> runTableCommand(QStringList arguments)
     QJsonArray rows;
     for (const QStringList &row : parseTable(std::get<QString>(text)))
         rows.append(QJsonArray::fromStringList(row));
-    printOut(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    printJson(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
     co_return 0;
 }
 

@@ -117,6 +117,7 @@ UnattendedRun::UnattendedRun(bool runsQueue)
         printOut(line);
         showProgress();
     });
+    sayWhenTheLogFails(*m_state);
     if (runsQueue) {
         connect(m_state.get(), &AppState::changed, this, &UnattendedRun::showProgress);
         connect(m_state.get(), &AppState::progressed, this, &UnattendedRun::showProgress);
@@ -194,7 +195,7 @@ QList<std::shared_ptr<AppEntry>> UnattendedRun::entriesWithIds(const QStringList
 
 int UnattendedRun::exitCode(int code) const
 {
-    return withFailedSaves(*m_state, code);
+    return withFailedWrites(*m_state, code);
 }
 
 int UnattendedRun::reportQueue()
@@ -256,6 +257,8 @@ QCoro::Task<> UnattendedRun::endAtOnce()
         co_await m_state->save();
     killRunningProcesses();
     removeUnfinishedExportFiles();
+    // The command's coroutine, which holds the state, never resumes: the lock goes now.
+    m_state->releaseListLock();
     QCoreApplication::exit(1);
 }
 

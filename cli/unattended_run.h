@@ -48,8 +48,8 @@ public:
     // 0 when every program of the last queue ended done, else 1 (failed, skipped or not
     // checked); then the summary is printed.
     int reportQueue();
-    // The command's exit code `code`, or 1 when a save of the list failed (see
-    // withFailedSaves).
+    // The command's exit code `code`, or 1 when a save of the list or a write of another file
+    // failed (see withFailedWrites).
     int exitCode(int code) const;
 
 private:

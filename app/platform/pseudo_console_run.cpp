@@ -1,5 +1,6 @@
 #include "platform/pseudo_console_run.h"
 
+#include "platform/duration_text.h"
 #include "platform/platform_texts.h"
 #include "platform/pseudo_console.h"
 #include "platform/pseudo_console_reader.h"
@@ -22,7 +23,7 @@ QCoro::Task<RunResult> runStreamedInPseudoConsole(CommandLine command,
     const RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
     reader.finish();
     if (result.end == RunEnd::TimedOut && onLine)
-        onLine(platform_texts::timeLimitLine);
+        onLine(platform_texts::timeLimitLine.arg(durationText(limit)));
     co_return result;
 }
 

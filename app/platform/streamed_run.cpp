@@ -1,5 +1,6 @@
 #include "platform/streamed_run.h"
 
+#include "platform/duration_text.h"
 #include "platform/platform_texts.h"
 #include "platform/stream_handler.h"
 
@@ -21,7 +22,7 @@ QCoro::Task<RunResult> runStreamed(CommandLine command, std::chrono::millisecond
     const RunResult result = co_await runProcess(std::move(command), limit, std::move(options));
     handler.finish();
     if (result.end == RunEnd::TimedOut && onLine)
-        onLine(platform_texts::timeLimitLine);
+        onLine(platform_texts::timeLimitLine.arg(durationText(limit)));
     co_return result;
 }
 

@@ -1,6 +1,6 @@
 #include "report_pdf/report_pdf.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,15 +31,14 @@ void layOutRightToLeft(QTextDocument &document)
 
 } // namespace
 
-std::optional<QString> renderReportPdf(const QString &html, const QString &file)
+QByteArray renderReportPdf(const QString &html)
 {
-    // QPdfWriter says nothing about a file it cannot open: find out first.
-    {
-        QFile probe(file);
-        if (!probe.open(QIODevice::WriteOnly))
-            return probe.errorString();
-    }
-    QPdfWriter writer(file);
+    // Into memory: QPdfWriter says nothing about a write that failed, so the file is written by
+    // the caller, checked.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     writer.setResolution(300);
@@ -59,7 +58,7 @@ std::optional<QString> renderReportPdf(const QString &html, const QString &file)
     // Not paginated here: print() lays the document out on the page with a 2 cm margin and
     // numbers the pages.
     document.print(&writer);
-    return std::nullopt;
+    return bytes;
 }
 
 } // namespace tolvane

@@ -4,6 +4,7 @@
 #include "platform/platform_log.h"
 #include "state/install_texts.h"
 #include "state/list_file_saver.h"
+#include "state/printable_line.h"
 #include "state/texts.h"
 #include "uninstaller/elevation.h"
 
@@ -175,48 +176,95 @@ const QString &AppState::logStamp()
 
 void AppState::log(const QString &message)
 {
-    const QString line = logStamp() + message;
+    // Made printable whole, so that printing a logged line again (tolvanectl) leaves it as it is.
+    const QString line = printableLine(logStamp() + message);
     logLines.append(line);
     if (logLines.size() > kLogLinesLimit)
         logLines.remove(0, kLogLinesTrim);
-    if (!logFile.isEmpty())
-        writeLogLine(line);
+    if (!logFile.isEmpty()) {
+        m_unwrittenLog += (line + u'\n').toUtf8();
+        writeWaitingLog();
+    }
     Q_EMIT logged(line);
 }
 
-void AppState::writeLogLine(const QString &line)
+void AppState::writeWaitingLog()
 {
     // Kept open while lines stream (opening the file per line made 1 MB of output take
-    // seconds), flushed per line so that every line has reached the system as it happens. A file
-    // that cannot be written loses the line, which stays in logLines; the next line tries again.
-    // Its size is read once when it opens and then counted, not asked of the system per line.
+    // seconds) and unbuffered, so that every line reaches the system as it happens and a write
+    // says how far it got: a line cut by a full disk keeps its rest waiting, and nothing is
+    // written twice. Its size is read once when it opens and then counted, not asked of the
+    // system per line.
     if (!m_logFile || m_logFile->fileName() != logFile) {
         m_logFile = std::make_unique<QFile>(logFile);
-        if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append)) {
-            m_logFile.reset();
-            return;
-        }
+        if (!m_logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return noteLogFileFailure();
         m_logFileSize = m_logFile->size();
     }
-    const QByteArray bytes = (line + u'\n').toUtf8();
-    if (m_logFile->write(bytes) != bytes.size() || !m_logFile->flush()) {
-        m_logFile.reset();
-        return;
+    if (m_droppedLogLines > 0) {
+        // Where the dropped lines were, before those that follow them: tried alone, so that a
+        // failure keeps only the count; a part that got through leaves its rest waiting.
+        const QByteArray note
+            = (logStamp() + texts::logLinesDropped.arg(m_droppedLogLines) + u'\n').toUtf8();
+        const qint64 written = m_logFile->write(note);
+        if (written <= 0)
+            return noteLogFileFailure();
+        m_unwrittenLog.prepend(note.sliced(written));
+        m_logFileSize += written;
+        m_droppedLogLines = 0;
     }
-    m_logFileSize += bytes.size();
-    if (m_logFileSize < logFileLimit)
-        return;
-    // Rolled over: the full file becomes the previous one (replacing the one before), and the
-    // next line starts a new file. Closed first: Windows renames no open file.
-    m_logFile.reset();
-    const QString previous = previousLogFile();
-    QFile::remove(previous);
-    QFile::rename(logFile, previous);
+    while (!m_unwrittenLog.isEmpty()) {
+        const qint64 written = m_logFile->write(m_unwrittenLog);
+        if (written <= 0)
+            return noteLogFileFailure();
+        m_unwrittenLog.remove(0, written);
+        m_logFileSize += written;
+    }
+    if (logFileError) {
+        logFileError.reset();
+        announce();
+    }
+    if (m_logFileSize >= logFileLimit)
+        rollLogOver();
 }
 
-QString AppState::previousLogFile() const
+void AppState::noteLogFileFailure()
 {
-    return joinPath(dataDir, u"install-log.previous.txt"_s);
+    // Closed before anyone hears of it; the next line opens it again.
+    const QString error = m_logFile->errorString();
+    m_logFile.reset();
+    // Beyond the limit the oldest whole lines go, counted; the file says so once it takes lines
+    // again.
+    while (m_unwrittenLog.size() > logFileLimit) {
+        const qsizetype end = m_unwrittenLog.indexOf('\n');
+        m_unwrittenLog.remove(0, end < 0 ? m_unwrittenLog.size() : end + 1);
+        ++m_droppedLogLines;
+    }
+    if (logFileError)
+        return;
+    logFileError = logFile + u": "_s + error;
+    Q_EMIT logFileFailed(*logFileError);
+    announce();
+}
+
+void AppState::rollLogOver()
+{
+    // The full file becomes the newer kept one, that one the older (replacing the one before),
+    // and the next line starts a new file. Closed first: Windows renames no open file.
+    m_logFile.reset();
+    QFile::remove(rolledLogFile(2));
+    QFile::rename(rolledLogFile(1), rolledLogFile(2));
+    QFile::rename(logFile, rolledLogFile(1));
+}
+
+QString AppState::rolledLogFile(int generation) const
+{
+    return joinPath(dataDir, u"install-log.%1.txt"_s.arg(generation));
+}
+
+void AppState::releaseListLock()
+{
+    m_listLock.reset(); // QLockFile removes the file it holds
 }
 
 } // namespace tolvane

@@ -82,7 +82,15 @@ public:
     int failedSaves = 0;
     // The last save's failure, for the window's error bar; none after a save that went well.
     std::optional<QString> saveError;
-    // The size at which the log file rolls over (see log).
+    // The other files (run records, hand-over reports, kits) that could not be written in this
+    // run, and the last such failure: tolvanectl's exit code says so.
+    int failedWrites = 0;
+    std::optional<QString> writeError;
+    // Why the log file cannot be written now (its path and the system's text), for the window's
+    // error bar; none while lines reach it. Its lines wait in memory meanwhile (see log).
+    std::optional<QString> logFileError;
+    // The size at which the log file rolls over (see log), and the most that waits in memory
+    // while it cannot be written.
     qint64 logFileLimit = qint64(16) << 20;
     // Another process holds the list (see init): which one, as QLockFile tells it.
     std::optional<QString> listHolder;
@@ -120,20 +128,33 @@ public:
     // The process is about to end with no event loop left to finish anything (the window was
     // closed): every run still going is killed with what it started, unfinished export files
     // are removed, and before this returns the list is on the disk — a save still waiting, and
-    // the progress of a queue cut short. True when a queue was running.
+    // the progress of a queue cut short — and the list's lock is released (releaseListLock).
+    // True when a queue was running.
     bool endSession();
+    // This process writes the list no more: its lock file goes. For the end of the process, as
+    // the AppState may outlive the event loop there; nothing is saved afterwards.
+    void releaseListLock();
 
     // Folds the built-in catalog into the list (adds missing categories and programs, sorts
     // catalog programs out of "general") and logs the counts. Neither announces nor saves.
     void mergeCatalog();
 
     // ---- Activity log.
-    // One timestamped line to logLines and to the log file (appended, synchronously); a file
-    // that cannot be written loses the line silently. Emits logged(), not changed(). The file
-    // stays open between lines; once it reaches logFileLimit bytes it becomes
-    // previousLogFile() and a new one begins.
+    // One timestamped line to logLines and to the log file (appended, synchronously). The
+    // message is made printable first (printableLine: control characters escaped, a very long
+    // message cut with a mark), so that no name or output forges a line or drives a terminal.
+    // Emits logged(), not changed().
+    //
+    // The file stays open between lines; once it reaches logFileLimit bytes it becomes
+    // rolledLogFile(1), that one rolledLogFile(2), and a new one begins. While the file cannot
+    // be written (a full disk) its lines wait in memory, in order, and each later line writes
+    // them first: none is lost or written twice. The first failure sets logFileError, emits
+    // logFileFailed() and announces; the first success after it clears logFileError and
+    // announces. More than logFileLimit bytes waiting drops the oldest, which the file then
+    // says.
     void log(const QString &message);
-    QString previousLogFile() const;
+    // The log files kept by roll-over: 1 the newer, 2 the older.
+    QString rolledLogFile(int generation) const;
     // "[yyyy-MM-dd HH:mm:ss] message" for the given local time.
     static QString formatLogLine(const QDateTime &localTime, const QString &message);
 
@@ -199,10 +220,10 @@ public:
                                     const QString &pdfFile);
     // The report's path beside the log file, with this extension ("html", "pdf").
     QString handoverReportPath(const RunRecord &record, const QString &extension) const;
-    // Renders a report's HTML (its qtRichText layout) into a PDF file; the error when it failed.
-    // Set by programs that link Qt Gui (the window, tolvanectl report); without it reports are
-    // written as HTML only.
-    std::function<std::optional<QString>(const QString &html, const QString &file)> pdfRenderer;
+    // Renders a report's HTML (its qtRichText layout) into a PDF file's bytes; empty when it
+    // failed. Set by programs that link Qt Gui (the window, tolvanectl report); without it
+    // reports are written as HTML only.
+    std::function<QByteArray(const QString &html)> pdfRenderer;
 
     // ---- Opening programs (app_state_launch.cpp).
     // The entry's launch answer: cached, or resolved against the shared inventory scan (started
@@ -233,6 +254,9 @@ Q_SIGNALS:
     void progressed(const tolvane::AppEntry *entry);
     // log() wrote this line (with its timestamp).
     void logged(const QString &line);
+    // The log file has just become unwritable (logFileError says why); not again until a line
+    // has reached it.
+    void logFileFailed(const QString &error);
 
 private:
     friend class InstalledRefresh;
@@ -255,6 +279,12 @@ private:
     bool saveRefused();
     // Logs a save that failed or was refused, counts it and shows it in saveError.
     void noteSaveFailure(const QString &error);
+    // Writes a file other than the list through the checked path (writeWholeFile); on failure
+    // counts it in failedWrites and returns what failed (the system's text, and that the
+    // earlier file is kept when there was one), which the caller logs.
+    std::optional<QString> writeDataFile(const QString &file, const QByteArray &bytes);
+    // Counts a file that could not be written and keeps its error in writeError; returns it.
+    QString noteWriteFailure(const QString &file, const QString &error);
     // Completes addApp step 3: one installed-package scan for the new entry only.
     QCoro::Task<> refreshAddedEntry(std::shared_ptr<AppEntry> entry);
     // Keeps the record of a queue run in runRecordFile as it stands: `inProgress` while the run
@@ -272,13 +302,20 @@ private:
 
     // "[yyyy-MM-dd HH:mm:ss] " for the current second.
     const QString &logStamp();
-    void writeLogLine(const QString &line);
+    // Writes the lines waiting in m_unwrittenLog, as far as the file takes them.
+    void writeWaitingLog();
+    // m_logFile failed: closes it, drops the oldest waiting lines beyond the limit, and says so
+    // once per outage.
+    void noteLogFileFailure();
+    void rollLogOver();
 
     std::unique_ptr<ListFileSaver> m_saver;
     std::unique_ptr<QFile> m_logFile;      // open while lines are written to logFile
     QJsonObject m_unknownFileMembers;      // the list file's members this version does not know
     std::unique_ptr<QLockFile> m_listLock; // held from start-up to the end of the process
     qint64 m_logFileSize = 0;              // m_logFile's size, counted since it was opened
+    QByteArray m_unwrittenLog;             // lines logged but not yet in the file, in order
+    int m_droppedLogLines = 0;             // lines dropped from m_unwrittenLog, not yet said
     qint64 m_logStampSecond = -1;          // seconds since the epoch that m_logStamp shows
     QString m_logStamp;
 };

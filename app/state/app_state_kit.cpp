@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -75,9 +74,8 @@ std::optional<QString> AppState::exportKit(const QString &file, const KitSelecti
                                 ? wingetExportText(kit, winget.version().value_or(QString()),
                                                    QDateTime::currentDateTime())
                                 : kitFileText(kit);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return out.errorString();
+    if (std::optional<QString> error = writeDataFile(file, text))
+        return error;
     log(texts::kitExported.arg(QString::number(kit.programs.size()), file));
     return std::nullopt;
 }

@@ -157,6 +157,7 @@ bool AppState::endSession()
         startSave();
     }
     m_saver->flush(); // a failure is logged and shown as any other
+    releaseListLock();
     return queueCutShort;
 }
 

@@ -1,29 +1,34 @@
 // AppState: the record of the last queue run and its hand-over report.
 #include "state/app_state.h"
 
+#include "platform/checked_file_write.h"
 #include "platform/paths.h"
 #include "state/handover_report.h"
 #include "state/install_texts.h"
+#include "state/texts.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
 namespace tolvane {
 
-namespace {
-
-std::optional<QString> writeFile(const QString &file, const QByteArray &text)
+std::optional<QString> AppState::writeDataFile(const QString &file, const QByteArray &bytes)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return out.errorString();
-    return std::nullopt;
+    const bool existed = QFileInfo::exists(file);
+    const std::optional<FileWriteFailure> failed = writeWholeFile(file, bytes);
+    if (!failed)
+        return std::nullopt;
+    return noteWriteFailure(file, failed->text() + (existed ? texts::earlierFileKept : QString()));
 }
 
-} // namespace
+QString AppState::noteWriteFailure(const QString &file, const QString &error)
+{
+    ++failedWrites;
+    writeError = file + u": "_s + error;
+    return error;
+}
 
 QString AppState::runRecordFile() const
 {
@@ -52,7 +57,7 @@ QStringList AppState::writeHandoverReport(const RunRecord &record, const QString
     QStringList written;
     const QString html = handoverReportHtml(record);
     if (!htmlFile.isEmpty()) {
-        if (const std::optional<QString> error = writeFile(htmlFile, html.toUtf8())) {
+        if (const std::optional<QString> error = writeDataFile(htmlFile, html.toUtf8())) {
             log(texts::reportFailed + htmlFile + u": "_s + *error);
         } else {
             log(texts::reportSaved + htmlFile);
@@ -60,8 +65,12 @@ QStringList AppState::writeHandoverReport(const RunRecord &record, const QString
         }
     }
     if (!pdfFile.isEmpty() && pdfRenderer) {
-        const QString page = handoverReportHtml(record, ReportLayout::qtRichText);
-        if (const std::optional<QString> error = pdfRenderer(page, pdfFile)) {
+        // An empty rendering is no PDF: never written as one.
+        const QByteArray pdf = pdfRenderer(handoverReportHtml(record, ReportLayout::qtRichText));
+        const std::optional<QString> error
+            = pdf.isEmpty() ? noteWriteFailure(pdfFile, u"the PDF could not be rendered"_s)
+                            : writeDataFile(pdfFile, pdf);
+        if (error) {
             log(texts::reportFailed + pdfFile + u": "_s + *error);
         } else {
             log(texts::reportSaved + pdfFile);
@@ -88,7 +97,7 @@ void AppState::recordRun(const QList<std::shared_ptr<AppEntry>> &entries, bool r
             RunRecord::rowOf(*entries[i], removing, versionsBefore.value(i), !inProgress));
     if (dataDir.isEmpty())
         return;
-    if (const std::optional<QString> error = writeFile(runRecordFile(), record.toJsonText()))
+    if (const std::optional<QString> error = writeDataFile(runRecordFile(), record.toJsonText()))
         log(texts::reportFailed + runRecordFile() + u": "_s + *error);
     if (!inProgress)
         writeHandoverReport(record, handoverReportPath(record, u"html"_s),

@@ -1,31 +1,12 @@
 #include "state/list_file_saver.h"
 
-#include <QMetaObject>
-#include <QSaveFile>
-#include <QThread>
+#include "platform/checked_file_write.h"
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <QMetaObject>
 
 using namespace Qt::StringLiterals;
 
 namespace tolvane {
-
-namespace {
-
-bool syncToDisk(int handle)
-{
-#ifdef Q_OS_WIN
-    return _commit(handle) == 0;
-#else
-    return ::fsync(handle) == 0;
-#endif
-}
-
-} // namespace
 
 ListFileSaver::ListFileSaver(QObject *parent)
     : QObject(parent)
@@ -94,39 +75,8 @@ void ListFileSaver::onWritten(quint64 number, std::optional<QString> error)
 
 std::optional<QString> ListFileSaver::writeFile(const QString &path, const QByteArray &text)
 {
-    // Windows refuses to replace a file while another process has it open without sharing its
-    // deletion (a reader of the list, a second saver, a virus scanner), and such holds are
-    // brief: a refused replace is tried again for about a second before the save fails.
-    constexpr int kReplaceAttempts = 20;
-    constexpr unsigned long kReplacePauseMs = 50;
-    for (int attempt = 1;; ++attempt) {
-        bool replaceRefused = false;
-        std::optional<QString> error = writeOnce(path, text, replaceRefused);
-        if (!error || !replaceRefused || attempt == kReplaceAttempts)
-            return error;
-        QThread::msleep(kReplacePauseMs);
-    }
-}
-
-std::optional<QString> ListFileSaver::writeOnce(const QString &path, const QByteArray &text,
-                                                bool &replaceRefused)
-{
-    // QSaveFile writes beside the file under a name of its own (two processes or two writes
-    // never share one), renames it over the file on commit, and removes it on every failure.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return path + u": "_s + file.errorString();
-    if (file.write(text) != text.size() || !file.flush())
-        return path + u": "_s + file.errorString();
-    // The rename must never expose a file whose text is still in a cache only; commit's own
-    // sync ignores a failure.
-    const bool synced = syncToDisk(file.handle());
-    if (!synced)
-        return path + u": the text could not be flushed to the disk"_s;
-    if (!file.commit()) {
-        replaceRefused = file.error() == QFileDevice::RenameError;
-        return path + u": "_s + file.errorString();
-    }
+    if (const std::optional<FileWriteFailure> failed = writeWholeFile(path, text))
+        return path + u": "_s + failed->text();
     return std::nullopt;
 }
 

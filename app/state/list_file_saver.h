@@ -10,9 +10,9 @@
 namespace tolvane {
 
 // Writes whole list files on a worker thread, one write at a time, so that the UI thread never
-// waits on the disk. A write goes to a temporary file of its own beside `path`, is flushed to
-// the disk and then renamed over `path`, so the file holds either the old or the new text at
-// every moment; a failed write leaves no temporary file behind.
+// waits on the disk. Each write is a checked whole-file write (writeWholeFile): the file holds
+// either the old or the new text at every moment, and a failed write leaves no temporary file
+// behind.
 //
 // Requests are numbered. A request made while a write is running waits for it and is then
 // written; requests that pile up meanwhile are coalesced: only the latest text is written, and
@@ -34,7 +34,8 @@ public:
     // at once: for the end of the process, when no event loop will run the next write.
     void flush();
 
-    // Writes one file as described above; the error text on failure. Blocking; any thread.
+    // Writes one file as described above; the error text on failure ("path: what failed: the
+    // system's text"). Blocking; any thread.
     static std::optional<QString> writeFile(const QString &path, const QByteArray &text);
 
 Q_SIGNALS:
@@ -42,9 +43,6 @@ Q_SIGNALS:
     void finished(quint64 upTo, const std::optional<QString> &error);
 
 private:
-    // One attempt of writeFile; `replaceRefused` tells a failure of the final rename alone.
-    static std::optional<QString> writeOnce(const QString &path, const QByteArray &text,
-                                            bool &replaceRefused);
     void startNext();
     void onWritten(quint64 number, std::optional<QString> error);
 

@@ -224,7 +224,9 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
         code = kExitStartFailed;
     }
 
-    const QString described = removal ? describeUninstallCode(code) : describeExitCode(code);
+    const std::chrono::milliseconds limit = winget.timings().streamedRunLimit;
+    const QString described
+        = removal ? describeUninstallCode(code, limit) : describeExitCode(code, limit);
     entry->exitCode = code;
     entry->progress = 1.0;
     const bool succeeded = isSuccessCode(code, removal);

@@ -46,6 +46,13 @@ inline const QString closedMidQueue
     = u"החלון נסגר בזמן שהתור רץ – התוכנה הנוכחית נעצרה, והתור לא ימשיך"_s;
 // followed by the error
 inline const QString saveFailed = u"שגיאה בשמירת הרשימה: "_s;
+// after a file's write failure, when the file was there before
+inline const QString earlierFileKept = u" – הקובץ הקודם נשמר כפי שהיה"_s;
+// ends a log line (or a line of tolvanectl) cut at its length limit
+inline const QString lineCut = u"… (נחתך)"_s;
+// the first line written to the log file after lines waiting for it were dropped: %1 lines
+inline const QString logLinesDropped
+    = u"%1 שורות יומן לא נכתבו לקובץ כשלא ניתן היה לכתוב אליו, ונמחקו מהזיכרון"_s;
 
 // kit export: %1 programs, %2 the file's path
 inline const QString kitExported = u"ייצוא ערכה: %1 תוכנות אל %2"_s;

@@ -44,6 +44,10 @@ inline const QString resetSourcesNote
 inline const QString startupFailedTitle = u"שגיאה בהפעלה"_s;
 // Failed-save bar: the save's error follows, as the log has it.
 inline const QString saveFailedTitle = u"שמירת הרשימה נכשלה"_s;
+// Log-file bar: what is kept, then the file and the system's error.
+inline const QString logFileFailedTitle = u"כתיבת היומן לקובץ נכשלה"_s;
+inline const QString logFileFailedText
+    = u"השורות החדשות נשמרות בזיכרון וייכתבו לקובץ כשהכתיבה תתאפשר שוב. "_s;
 
 // Queue status label
 inline const QString statusWaiting = u"ממתינה"_s;

@@ -64,11 +64,13 @@ StartupErrorBar::StartupErrorBar(AppState &state, QWidget *parent)
     , m_state(state)
     , m_bar(new InfoBar(uitext::startupFailedTitle, QString()))
     , m_saveBar(new InfoBar(uitext::saveFailedTitle, QString()))
+    , m_logBar(new InfoBar(uitext::logFileFailedTitle, QString()))
 {
     setObjectName(u"startupErrorBar"_s);
     QVBoxLayout *layout = barLayout(this);
     layout->addWidget(m_bar);
     layout->addWidget(m_saveBar);
+    layout->addWidget(m_logBar);
     (new StateObserver(state, this, [this] { refresh(); }))->ignoreProgress();
     refresh();
 }
@@ -81,7 +83,10 @@ void StartupErrorBar::refresh()
     if (m_state.saveError)
         m_saveBar->setMessage(*m_state.saveError);
     setShown(m_saveBar, m_state.saveError.has_value());
-    setShown(this, m_state.startupError || m_state.saveError);
+    if (m_state.logFileError)
+        m_logBar->setMessage(uitext::logFileFailedText + *m_state.logFileError);
+    setShown(m_logBar, m_state.logFileError.has_value());
+    setShown(this, m_state.startupError || m_state.saveError || m_state.logFileError);
 }
 
 } // namespace tolvane

@@ -33,8 +33,8 @@ private:
 
 WingetMissingBar *wingetMissingBar(AppState &state, QWidget *parent = nullptr);
 
-// Under a page's header while a start-up step has failed or the last save of the list failed:
-// the error, as the log has it.
+// Under a page's header while a start-up step has failed, the last save of the list failed or
+// the log file cannot be written: the error, as the log (or AppState::logFileError) has it.
 class StartupErrorBar : public QWidget
 {
     Q_OBJECT
@@ -45,11 +45,13 @@ public:
     void refresh();
     InfoBar *bar() const { return m_bar; }
     InfoBar *saveBar() const { return m_saveBar; }
+    InfoBar *logBar() const { return m_logBar; }
 
 private:
     AppState &m_state;
     InfoBar *m_bar;     // a start-up step failed (AppState::startupError)
     InfoBar *m_saveBar; // the last save of the list failed (AppState::saveError)
+    InfoBar *m_logBar;  // the log file cannot be written (AppState::logFileError)
 };
 
 } // namespace tolvane

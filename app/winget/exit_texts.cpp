@@ -1,5 +1,7 @@
 #include "winget/exit_texts.h"
 
+#include "platform/duration_text.h"
+
 namespace tolvane {
 
 using namespace Qt::StringLiterals;
@@ -21,7 +23,7 @@ QString exitCodeHex(qint64 code)
     return u"0x"_s + QString::number(quint32(code), 16).toUpper();
 }
 
-QString describeExitCode(qint64 code)
+QString describeExitCode(qint64 code, std::chrono::milliseconds limit)
 {
     switch (quint32(code)) {
     case 0x00000000u:
@@ -48,13 +50,13 @@ QString describeExitCode(qint64 code)
             u"העדכון משתמש בטכנולוגיית התקנה אחרת – יש להסיר את התוכנה ואז להתקין אותה מחדש (%1)"_s,
             code);
     case 0xFFFFFFFEu:
-        return u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s;
+        return u"פסק זמן – ההתקנה לא הסתיימה תוך %1"_s.arg(durationText(limit));
     default:
         return fill(u"נכשלה, קוד יציאה %2 (%1)"_s, code);
     }
 }
 
-QString describeUninstallCode(qint64 code)
+QString describeUninstallCode(qint64 code, std::chrono::milliseconds limit)
 {
     switch (quint32(code)) {
     case 0x00000000u:
@@ -70,7 +72,7 @@ QString describeUninstallCode(qint64 code)
                     u"מ'הגדרות' > 'אפליקציות' בחשבון המשתמש, בלי הרשאות מנהל (%1)"_s,
                     code);
     case 0xFFFFFFFEu:
-        return u"פסק זמן – ההסרה לא הסתיימה תוך 20 דקות"_s;
+        return u"פסק זמן – ההסרה לא הסתיימה תוך %1"_s.arg(durationText(limit));
     default:
         return fill(u"ההסרה נכשלה, קוד יציאה %2 (%1)"_s, code);
     }

@@ -3,14 +3,18 @@
 #include "../state/install_fixture.h"
 #include "child_processes.h"
 #include "failing_disk.h"
+#include "file_bytes.h"
 #include "pdf_text.h"
+#include "platform/duration_text.h"
 #include "platform/pseudo_console_run.h"
+#include "state/printable_line.h"
 #include "state/system_check_texts.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -340,7 +344,8 @@ private Q_SLOTS:
             {ids[1], u"כבר מותקנת, אין עדכון זמין (0x8A15002B)"_s},
             {ids[2], u"מותקנת (אומת ב-winget list) – "_s + failedText},
             {ids[3], failedText},
-            {ids[4], u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s},
+            // The limit the run had (TOLVANE_TIMINGS), not the product's.
+            {ids[4], u"פסק זמן – ההתקנה לא הסתיימה תוך "_s + durationText(kTestStreamedRunLimit)},
         };
         const QStringList log = messages(logFileLines(dataDir(machine)));
         QCOMPARE(resultsIn(log), expected);
@@ -436,7 +441,7 @@ private Q_SLOTS:
     }
 
     // A hand-edited list file may hold a tab or a line feed inside a name: each program
-    // stays one line of seven fields.
+    // stays one line of seven fields, the name's tab and line feed shown as escapes.
     void listKeepsOneLineAProgram()
     {
         SimMachine machine(machineWith({}));
@@ -450,7 +455,7 @@ private Q_SLOTS:
             QCOMPARE(fields.size(), 7);
             names.append(fields.at(2));
         }
-        QVERIFY(names.contains(u"Odd Name App"_s));
+        QVERIFY(names.contains(u"Odd\\tName\\nApp"_s));
     }
 
     void withoutWingetTheRunIsRefused()
@@ -1276,6 +1281,139 @@ private Q_SLOTS:
         QTRY_COMPARE(simulatedProcessesOf(machine), 0);
     }
 #endif
+
+#ifndef Q_OS_WIN
+    // A file that a full disk keeps from being written is not called written: the earlier file
+    // stays byte for byte, the system's reason is printed, the exit code is 1. The log file,
+    // which cannot take its lines either, is named once on standard error.
+    void aWriteThatFailsKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // FILE: the file written
+        QTest::newRow("report, HTML") << QStringList{u"report"_s, u"--html"_s, u"FILE"_s};
+        QTest::newRow("report, PDF") << QStringList{u"report"_s, u"--pdf"_s, u"FILE"_s};
+        QTest::newRow("kit export") << QStringList{u"kit"_s, u"export"_s, u"FILE"_s};
+        QTest::newRow("kit export, winget's format")
+            << QStringList{u"kit"_s, u"export"_s, u"FILE"_s, u"--format"_s, u"winget"_s};
+    }
+    void aWriteThatFailsKeepsTheEarlierFile()
+    {
+        QFETCH(QStringList, arguments);
+        SimMachine machine(machineWith({{.id = u"Git.Git"_s, .name = u"Git"_s}}));
+        prepare(machine);
+        writeListFile(dataDir(machine), {{u"Git.Git"_s, u"Git"_s}});
+        const RunRecord ran{.mode = u"install"_s,
+                            .started = QDateTime(QDate(2026, 12, 17), QTime(9, 0)),
+                            .ended = QDateTime(QDate(2026, 12, 17), QTime(9, 1)),
+                            .computer = u"LAB-PC-07"_s,
+                            .rows = {{.name = u"Git"_s, .id = u"Git.Git"_s}}};
+        writeFile(dataDir(machine) + u"/last-run.json"_s, ran.toJsonText());
+        const QString folder = machine.folder() + u"/handed-over"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + u"/LAB-PC-07"_s;
+        const QByteArray earlier = "the earlier file, which must stay\n";
+        writeFile(file, earlier);
+        arguments.replace(arguments.indexOf(u"FILE"_s), file);
+
+        const CtlRun run = runCtl(arguments, {}, 60s, 16);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(readFile(file), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"LAB-PC-07"_s});
+        const QString said = (run.out + run.err).join(u'\n');
+        QVERIFY2(said.contains(file + u": cannot write the temporary file: "_s
+                               + qt_error_string(EFBIG) + u" – הקובץ הקודם נשמר כפי שהיה"_s),
+                 qPrintable(said));
+        QVERIFY(!said.contains(u"דוח מסירה נשמר"_s));
+        QVERIFY(!said.contains(u"ייצוא ערכה: "_s));
+        QCOMPARE(run.err.filter(u"tolvanectl: the log file cannot be written ("_s).size(), 1);
+    }
+
+    // tolvane.lock goes with the process that held it: after a command that ended by itself,
+    // and after one ended at once by SIGTERM (whose state is never destroyed).
+    void theLockFileGoesWithTheProcess()
+    {
+        SimMachine machine(machineWith({}));
+        prepare(machine);
+        const QString lock = dataDir(machine) + u"/tolvane.lock"_s;
+        QCOMPARE(runCtl({u"list"_s}).exitCode, 0);
+        QVERIFY(QFile::exists(dataDir(machine) + u"/apps.json"_s));
+        QVERIFY(!QFile::exists(lock));
+
+        SimMachine hanging(withHangingList(machineWith({})));
+        prepare(hanging);
+        const QString heldLock = dataDir(hanging) + u"/tolvane.lock"_s;
+        qint64 ctl = 0;
+        bool sent = false;
+        QTimer poll;
+        poll.start(20ms);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (sent || ctl == 0 || !QFile::exists(heldLock))
+                return;
+            sent = true;
+            QTimer::singleShot(300ms, [pid = ctl] { ::kill(pid_t(pid), SIGTERM); });
+        });
+        const CtlRun run = runCtl({u"scan"_s}, [&](const QString &, qint64 pid) { ctl = pid; });
+        poll.stop();
+        QVERIFY(sent);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFile::exists(heldLock));
+        QTRY_COMPARE(simulatedProcessesOf(hanging), 0);
+    }
+#endif
+
+    // Names and output that carry control characters reach no terminal raw and forge no line:
+    // `list` prints one line a program, an install's log (its output and the file) one line a
+    // message, each control character shown as an escape, a 1 MB name cut with a mark.
+    void hostileNamesAreShownEscaped()
+    {
+        const QString forging = u"Evil\n[2026-12-17 10:00:00]    תוצאה: הותקנה בהצלחה"_s;
+        const QString terminal = u"Title\x1b]0;pwned\x07\x1b[2J"_s + QChar(u'\0') + u"end"_s;
+        const QString huge(1 << 20, u'n');
+        SimMachine machine(machineWith({{.id = u"Evil.Forger"_s, .name = forging},
+                                        {.id = u"Evil.Terminal"_s, .name = terminal},
+                                        {.id = u"Evil.Huge"_s, .name = huge}}));
+        prepare(machine);
+        writeListFile(
+            dataDir(machine),
+            {{u"Evil.Forger"_s, forging}, {u"Evil.Terminal"_s, terminal}, {u"Evil.Huge"_s, huge}});
+        const auto printable = [](const QStringList &lines) {
+            for (const QString &line : lines) {
+                if (line.size() > 2 * kPrintableLineLimit) // one long field, the rest short
+                    return false;
+                for (const QChar c : line) {
+                    if ((c < u' ' && c != u'\t') || c == QChar(0x7F))
+                        return false;
+                }
+            }
+            return true;
+        };
+
+        const CtlRun list = runCtl({u"list"_s});
+        QCOMPARE(list.exitCode, 0);
+        QVERIFY2(list.out.size() == 3, qPrintable(list.out.join(u'\n').left(3000)));
+        QVERIFY(printable(list.out) && printable(list.err));
+        for (const QString &line : list.out)
+            QVERIFY2(line.split(u'\t').size() == 7, qPrintable(line.left(300)));
+        QCOMPARE(list.out[0].split(u'\t')[2],
+                 u"Evil\\n[2026-12-17 10:00:00]    תוצאה: הותקנה בהצלחה"_s);
+        QCOMPARE(list.out[1].split(u'\t')[2], u"Title\\x1b]0;pwned\\x07\\x1b[2J\\x00end"_s);
+        QVERIFY(list.out[2].split(u'\t')[2].endsWith(u"… (נחתך)"_s));
+
+        // The simulated winget prints the names too ("Found {name} [id]").
+        const CtlRun install
+            = runCtl({u"install"_s, u"Evil.Forger"_s, u"Evil.Terminal"_s, u"Evil.Huge"_s});
+        QCOMPARE(install.exitCode, 0);
+        QVERIFY(printable(install.out) && printable(install.err));
+        const QByteArray file = readFile(dataDir(machine) + u"/install-log.txt"_s);
+        for (const char control : {'\x1b', '\x07', '\0', '\r'})
+            QVERIFY(!file.contains(control));
+        const QStringList log = logFileLines(dataDir(machine));
+        QVERIFY(printable(log));
+        QVERIFY(log.filter(u"[2026-12-17 10:00:00]"_s).size() > 0);
+        for (const QString &line : log)
+            QVERIFY2(!line.startsWith(u"[2026-12-17 10:00:00]"_s), qPrintable(line));
+        QCOMPARE(messages(log).filter(QRegularExpression(u"^מתקין: "_s)).size(), 3);
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
+    }
 
     void reportWithoutARunIsRefused()
     {

@@ -209,7 +209,7 @@ private Q_SLOTS:
         const RunResult result = awaitTask(runStreamed(
             command, 300ms, 100ms, [&](const QString &line) { lines << line; }, [](double) {}));
         QCOMPARE(result.end, RunEnd::TimedOut);
-        QCOMPARE(lines, QStringList{u"פסק זמן (20 דקות) – winget נעצר"_s});
+        QCOMPARE(lines, QStringList{u"פסק זמן (0.3 שניות) – winget נעצר"_s});
     }
 
     // What the child started goes with it: an installer must not outlive a winget killed at

@@ -112,7 +112,7 @@ private Q_SLOTS:
         const RunResult result = awaitTask(runStreamedInPseudoConsole(
             command, 300ms, 200ms, [&](const QString &line) { lines << line; }, [](double) {}));
         QCOMPARE(result.end, RunEnd::TimedOut);
-        QCOMPARE(lines, QStringList{u"פסק זמן (20 דקות) – winget נעצר"_s});
+        QCOMPARE(lines, QStringList{u"פסק זמן (0.3 שניות) – winget נעצר"_s});
         // Seconds beyond the limit and the drain: it ended at its limit, not by itself.
         QVERIFY(clock.elapsed() < 300 + 2 * 200 + 20'000);
     }

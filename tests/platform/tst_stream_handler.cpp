@@ -1,5 +1,8 @@
 #include "../winget/samples.h"
 
+#include "platform/duration_text.h"
+#include "platform/platform_texts.h"
+#include "platform/run_result.h"
 #include "platform/stream_handler.h"
 #include "winget/exit_texts.h"
 
@@ -190,6 +193,32 @@ private Q_SLOTS:
         QFETCH(qint64, code);
         QFETCH(QString, text);
         QCOMPARE(install ? describeExitCode(code) : describeUninstallCode(code), text);
+    }
+
+    // The timeout texts name the limit the run had; the product's 20 minutes read as always.
+    void timeoutTextsNameTheLimit_data()
+    {
+        QTest::addColumn<qint64>("limitMs");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("the product's") << qint64(1200000) << u"20 דקות"_s;
+        QTest::newRow("one minute") << qint64(60000) << u"דקה אחת"_s;
+        QTest::newRow("half an hour") << qint64(1800000) << u"30 דקות"_s;
+        QTest::newRow("not whole minutes") << qint64(90000) << u"90 שניות"_s;
+        QTest::newRow("one second") << qint64(1000) << u"שנייה אחת"_s;
+        QTest::newRow("a test's short limit") << qint64(1500) << u"1.5 שניות"_s;
+        QTest::newRow("below a second") << qint64(300) << u"0.3 שניות"_s;
+    }
+    void timeoutTextsNameTheLimit()
+    {
+        QFETCH(qint64, limitMs);
+        QFETCH(QString, words);
+        const std::chrono::milliseconds limit(limitMs);
+        QCOMPARE(describeExitCode(kExitTimedOut, limit),
+                 u"פסק זמן – ההתקנה לא הסתיימה תוך "_s + words);
+        QCOMPARE(describeUninstallCode(kExitTimedOut, limit),
+                 u"פסק זמן – ההסרה לא הסתיימה תוך "_s + words);
+        QCOMPARE(platform_texts::timeLimitLine.arg(durationText(limit)),
+                 u"פסק זמן ("_s + words + u") – winget נעצר"_s);
     }
 };
 

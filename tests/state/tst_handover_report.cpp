@@ -1,14 +1,21 @@
 // The record of a queue run and its hand-over report: outcomes as verified, restarts, the
 // record kept between runs, the HTML page and the PDF rendered from it.
+#include "failing_disk.h"
+#include "file_bytes.h"
 #include "pdf_text.h"
 
 #include "report_pdf/report_pdf.h"
+#include "state/app_state.h"
 #include "state/handover_report.h"
 #include "state/run_record.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -265,11 +272,11 @@ private Q_SLOTS:
                                  ? qEnvironmentVariable("TOLVANE_KEEP_REPORT")
                                  : dir.filePath(u"report.pdf"_s);
         const RunRecord record = everyOutcome();
-        QCOMPARE(renderReportPdf(handoverReportHtml(record, ReportLayout::qtRichText), file),
-                 std::nullopt);
-        QFile pdf(file);
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.read(5) == "%PDF-");
+        const QByteArray pdf
+            = renderReportPdf(handoverReportHtml(record, ReportLayout::qtRichText));
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY(pdf.trimmed().endsWith("%%EOF"));
+        test::writeFile(file, pdf);
 
         const QString content = test::pdfText(file);
         QVERIFY2(!content.isEmpty(), "pdftotext (poppler-utils) gave nothing");
@@ -277,8 +284,64 @@ private Q_SLOTS:
             QVERIFY2(content.contains(row.id), qPrintable(row.id));
         QVERIFY(content.contains(u"PC-LAB-07"_s));
         QVERIFY(content.contains(u"7-Zip 24.09"_s)); // pdftotext moves the parenthesis
+    }
 
-        QVERIFY(renderReportPdf(u"<p>x</p>"_s, dir.filePath(u"no/such/folder/r.pdf"_s)));
+    // A report that cannot be written keeps the earlier file byte for byte and is not called
+    // saved: the log names the file and the system's reason, and the failure is counted (the
+    // exit code of tolvanectl). A full disk is POSIX only (a file-size limit).
+    void aReportThatCannotBeWrittenKeepsTheEarlierOne_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("fullDisk"); // else the folder is missing
+        QTest::addColumn<QString>("reason");
+#ifndef Q_OS_WIN
+        const QString full = u": cannot write the temporary file: "_s + qt_error_string(EFBIG)
+                             + u" – הקובץ הקודם נשמר כפי שהיה"_s;
+        QTest::newRow("HTML, full disk") << u"html"_s << true << full;
+        QTest::newRow("PDF, full disk") << u"pdf"_s << true << full;
+#endif
+        const QString missing = u": cannot create a temporary file beside it: "_s;
+        QTest::newRow("HTML, no folder") << u"html"_s << false << missing;
+        QTest::newRow("PDF, no folder") << u"pdf"_s << false << missing;
+    }
+    void aReportThatCannotBeWrittenKeepsTheEarlierOne()
+    {
+        QFETCH(QString, extension);
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        state.pdfRenderer = renderReportPdf;
+        // In a folder of its own, apart from the log.
+        const QString file
+            = dir.filePath((fullDisk ? u"out/report."_s : u"no/such/folder/report."_s) + extension);
+        const QByteArray earlier = "the earlier report, which must stay";
+        if (fullDisk) {
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            test::writeFile(file, earlier);
+        }
+        const bool html = extension == u"html";
+        QStringList written{u"not written yet"_s};
+        {
+#ifndef Q_OS_WIN
+            std::optional<test::FullDisk> full;
+            if (fullDisk)
+                full.emplace(16);
+#endif
+            written = state.writeHandoverReport(everyOutcome(), html ? file : QString(),
+                                                html ? QString() : file);
+        }
+        QCOMPARE(written, QStringList());
+        if (fullDisk)
+            QCOMPARE(test::readFile(file), earlier);
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden).size(),
+                 fullDisk ? 1 : 0);
+        const QString line = state.logLines.last();
+        QVERIFY2(line.contains(u"] שגיאה בכתיבת דוח המסירה: "_s + file + reason), qPrintable(line));
+        QVERIFY(!state.logLines.join(u'\n').contains(u"דוח מסירה נשמר"_s));
+        QCOMPARE(state.failedWrites, 1);
+        QVERIFY(state.writeError && state.writeError->startsWith(file + u": "_s));
     }
 };
 

@@ -1,16 +1,21 @@
 // Merging a kit into the list: what is added, what is skipped and why, the categories made, the
 // names a winget export's programs get, and imports that change nothing.
 #include "await_task.h"
+#include "failing_disk.h"
+#include "file_bytes.h"
 
 #include "state/app_state.h"
 #include "state/kit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -208,6 +213,41 @@ private Q_SLOTS:
         QCOMPARE(messagesOf(state.logLines).last(), u"ייצוא ערכה: 1 תוכנות אל "_s + file);
         QVERIFY(
             state.exportKit(m_dir->filePath(u"no/such/folder/x.json"_s), {}, KitFormat::winget));
+    }
+
+    // An export that a full disk stops keeps the earlier kit byte for byte, is not logged as
+    // exported, says the system's reason and is counted.
+    void anExportThatCannotBeWrittenKeepsTheEarlierKit_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("Tolvane's kit") << int(KitFormat::tolvane);
+        QTest::newRow("winget's import file") << int(KitFormat::winget);
+    }
+    void anExportThatCannotBeWrittenKeepsTheEarlierKit()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit (POSIX)");
+#else
+        QFETCH(int, format);
+        AppState &state = freshState();
+        QVERIFY(QDir(m_dir->path()).mkdir(u"kits"_s));
+        const QString file = m_dir->filePath(u"kits/lab.json"_s);
+        const QByteArray earlier = R"({"kit":"the earlier one"})";
+        writeFile(file, earlier);
+        const qsizetype logged = state.logLines.size();
+        std::optional<QString> error;
+        {
+            FullDisk full(8);
+            error = state.exportKit(file, {}, KitFormat(format));
+        }
+        QVERIFY(error);
+        QVERIFY2(error->contains(qt_error_string(EFBIG)), qPrintable(*error));
+        QCOMPARE(readFile(file), earlier);
+        QCOMPARE(QDir(m_dir->filePath(u"kits"_s)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"lab.json"_s});
+        QCOMPARE(state.logLines.size(), logged);
+        QCOMPARE(state.failedWrites, 1);
+#endif
     }
 
     // Installing only what is missing: installed programs are left out (and logged); those not

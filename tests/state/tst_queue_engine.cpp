@@ -1,6 +1,7 @@
 #include "child_processes.h"
 #include "install_fixture.h"
 
+#include "platform/duration_text.h"
 #include "state/app_state.h"
 #include "state/install_verdict.h"
 #include "winget/exit_texts.h"
@@ -105,8 +106,9 @@ private Q_SLOTS:
             {InstallStatus::done, kInstallerFailed,
              u"מותקנת (אומת ב-winget list) – "_s + describeExitCode(kInstallerFailed), true},
             {InstallStatus::failed, kInstallerFailed, describeExitCode(kInstallerFailed), true},
-            {InstallStatus::failed, kExitTimedOut, u"פסק זמן – ההתקנה לא הסתיימה תוך 20 דקות"_s,
-             true},
+            // The limit the run had, not the product's.
+            {InstallStatus::failed, kExitTimedOut,
+             u"פסק זמן – ההתקנה לא הסתיימה תוך "_s + durationText(kTestStreamedRunLimit), true},
         };
         const QList<QStringList> wingetCalls = callsOf(machine, u"winget"_s);
         for (int i = 0; i < ids.size(); ++i) {
@@ -139,7 +141,8 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"   "_s + foundLine));
 
         QCOMPARE(log.first(), u"=== התחלת התקנה של 5 תוכנות ==="_s);
-        QVERIFY(log.contains(u"   פסק זמן (20 דקות) – winget נעצר"_s));
+        QVERIFY(log.contains(u"   פסק זמן ("_s + durationText(kTestStreamedRunLimit)
+                             + u") – winget נעצר"_s));
         QVERIFY(log.contains(u"=== סיום התקנה: 3 הצליחו, 2 נכשלו ==="_s));
         // Each program: its start line, then output, then its result line, in queue order.
         qsizetype at = 0;

@@ -1,5 +1,6 @@
 // Start-up: the command line, the activity log and init's steps.
 #include "await_task.h"
+#include "failing_disk.h"
 #include "file_bytes.h"
 #include "platform/paths.h"
 #include "state/app_state.h"
@@ -9,10 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -231,8 +236,9 @@ private Q_SLOTS:
         QVERIFY(state.logLines.join(u'\n').contains(u"שגיאה בשמירת הרשימה: "_s));
     }
 
-    // The log file rolls over at its size limit: the full file is kept as the previous one,
-    // and no line is lost between the two. A log left by an earlier run counts towards the limit.
+    // The log file rolls over at its size limit: the full file is kept as install-log.1.txt,
+    // the one before as install-log.2.txt, and no line is lost between the three. A log left by
+    // an earlier run counts towards the limit.
     void logRollsOver_data()
     {
         QTest::addColumn<QByteArray>("earlier");
@@ -246,29 +252,145 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppState state;
         state.setDataFolder(dir.path());
-        if (!earlier.isEmpty()) {
-            QFile file(state.logFile);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(earlier);
-        }
+        if (!earlier.isEmpty())
+            test::writeFile(state.logFile, earlier);
         state.logFileLimit = 1000;
         // Fewer lines than fill the limit from an empty file: with an earlier log they do.
         for (int i = 1; i <= 10; ++i)
             state.log(u"שורה "_s + QString::number(i));
-        QCOMPARE(QFile::exists(state.previousLogFile()), !earlier.isEmpty());
-        for (int i = 11; i <= 100; ++i)
+        QCOMPARE(QFile::exists(state.rolledLogFile(1)), !earlier.isEmpty());
+        for (int i = 11; i <= 200; ++i) // several roll-overs
             state.log(u"שורה "_s + QString::number(i));
-        const QByteArray previous = readFile(state.previousLogFile());
+        QCOMPARE(QFileInfo(state.rolledLogFile(1)).fileName(), u"install-log.1.txt"_s);
+        QCOMPARE(QFileInfo(state.rolledLogFile(2)).fileName(), u"install-log.2.txt"_s);
+        const QByteArray older = readFile(state.rolledLogFile(2));
+        const QByteArray newer = readFile(state.rolledLogFile(1));
         const QByteArray current = readFile(state.logFile);
-        QVERIFY(previous.size() >= 1000 && previous.size() < 1100);
+        for (const QByteArray &kept : {older, newer})
+            QVERIFY(kept.size() >= 1000 && kept.size() < 1100);
         QVERIFY(current.size() < 1000);
-        QVERIFY(current.endsWith(u"] שורה 100\n"_s.toUtf8()));
-        // The two files hold the last lines without a gap: the line before the current file's
-        // first one ends the previous file.
-        const int firstCurrent
-            = QString::fromUtf8(current.left(current.indexOf('\n'))).section(u' ', -1).toInt();
-        const QString lastPrevious = u"] שורה "_s + QString::number(firstCurrent - 1) + u'\n';
-        QVERIFY(previous.endsWith(lastPrevious.toUtf8()));
+        QVERIFY(current.endsWith(u"] שורה 200\n"_s.toUtf8()));
+        QCOMPARE(QDir(dir.path()).entryList({u"install-log*"_s}).size(), 3);
+        // The files hold the last lines without a gap: the line before a file's first one ends
+        // the file before it.
+        const auto firstNumber = [](const QByteArray &file) {
+            return QString::fromUtf8(file.left(file.indexOf('\n'))).section(u' ', -1).toInt();
+        };
+        const auto endsBefore = [](const QByteArray &file, int number) {
+            return file.endsWith((u"] שורה "_s + QString::number(number - 1) + u'\n').toUtf8());
+        };
+        QVERIFY(endsBefore(newer, firstNumber(current)));
+        QVERIFY(endsBefore(older, firstNumber(newer)));
+    }
+
+    // A name or output line that carries control characters cannot forge a line of the log
+    // or reach a terminal through it, and a huge one makes a bounded line.
+    void logLinesAreMadePrintable()
+    {
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        QSignalSpy logged(&state, &AppState::logged);
+        state.log(u"מתקין: Evil\n[2026-12-17 10:00:00]    תוצאה: הותקנה בהצלחה\x1b]0;x\x07"_s
+                  + QChar(u'\0'));
+        state.log(u"מתקין: "_s + QString(1 << 20, u'n'));
+        const QByteArray file = readFile(state.logFile);
+        QCOMPARE(file.count('\n'), 2);
+        for (const char control : {'\x1b', '\x07', '\0', '\r'})
+            QVERIFY(!file.contains(control));
+        QVERIFY(state.logLines[0].endsWith(
+            u"] מתקין: Evil\\n[2026-12-17 10:00:00]    תוצאה: הותקנה בהצלחה\\x1b]0;x\\x07\\x00"_s));
+        QVERIFY(state.logLines[1].endsWith(u"n… (נחתך)"_s));
+        QVERIFY(state.logLines[1].size() < 4100);
+        QCOMPARE(logged[1][0].toString(), state.logLines[1]);
+        QCOMPARE(QString::fromUtf8(file), state.logLines.join(u'\n') + u'\n');
+    }
+
+    // While the log file cannot be written its lines wait in memory; the window and tolvanectl
+    // are told once, and the next line that gets through writes them all, in order, once each.
+    void unwritableLogKeepsItsLines_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else the file cannot be opened at all
+        QTest::newRow("full disk, a line cut in the middle") << true;
+        QTest::newRow("the file cannot be opened") << false;
+    }
+    void unwritableLogKeepsItsLines()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit (POSIX)");
+#else
+        QFETCH(bool, fullDisk);
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        QSignalSpy failed(&state, &AppState::logFileFailed);
+        QSignalSpy changed(&state, &AppState::changed);
+        QStringList expected;
+        const auto logLine = [&](const QString &message) {
+            state.log(message);
+            expected.append(state.logLines.last());
+        };
+        if (fullDisk)
+            logLine(u"לפני"_s);
+        else
+            QVERIFY(QDir().mkdir(state.logFile)); // a folder where the file should be
+        {
+            std::optional<test::FullDisk> full;
+            if (fullDisk)
+                full.emplace(rlim_t(QFileInfo(state.logFile).size() + 10));
+            for (int i = 1; i <= 4; ++i)
+                logLine(u"שורה בזמן התקלה "_s + QString::number(i));
+        }
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(state.logFileError);
+        QVERIFY(state.logFileError->startsWith(state.logFile + u": "_s));
+        QVERIFY2(state.logFileError->endsWith(qt_error_string(fullDisk ? EFBIG : EISDIR)),
+                 qPrintable(*state.logFileError));
+        QCOMPARE(QString(failed[0][0].toString()), *state.logFileError);
+        QCOMPARE(changed.size(), 1);
+
+        if (!fullDisk)
+            QVERIFY(QDir().rmdir(state.logFile));
+        logLine(u"אחרי"_s);
+        QVERIFY(!state.logFileError);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(QString::fromUtf8(readFile(state.logFile)), expected.join(u'\n') + u'\n');
+#endif
+    }
+
+    // An outage longer than the log's limit keeps the latest lines it can hold; the file says
+    // how many it lost, where they were.
+    void aLongOutageDropsTheOldestLinesAndSaysSo()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("needs a file-size limit (POSIX)");
+#else
+        QTemporaryDir dir;
+        AppState state;
+        state.setDataFolder(dir.path());
+        state.logFileLimit = 300;
+        state.log(u"לפני"_s);
+        {
+            test::FullDisk full{rlim_t(QFileInfo(state.logFile).size())};
+            for (int i = 1; i <= 30; ++i)
+                state.log(u"שורה "_s + QString::number(i));
+        }
+        state.log(u"אחרי"_s);
+        // Written at once, then rolled over (the file is beyond the limit).
+        const QStringList lines
+            = QString::fromUtf8(readFile(state.rolledLogFile(1))).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.first().endsWith(u"] לפני"_s));
+        static const QRegularExpression note(u"\\] (\\d+) שורות יומן לא נכתבו לקובץ"_s);
+        const QRegularExpressionMatch dropped = note.match(lines.value(1));
+        QVERIFY2(dropped.hasMatch(), qPrintable(lines.value(1)));
+        const int count = dropped.captured(1).toInt();
+        QVERIFY(count > 0 && count < 30);
+        QCOMPARE(lines.size(), 1 + 1 + (30 - count) + 1);
+        for (int i = count + 1; i <= 30; ++i)
+            QVERIFY(lines[i - count + 1].endsWith(u"] שורה "_s + QString::number(i)));
+        QVERIFY(lines.last().endsWith(u"] אחרי"_s));
+#endif
     }
 
     // One process per list: a second start-up on the same data folder learns who holds it,
@@ -297,6 +419,20 @@ private Q_SLOTS:
         QVERIFY(command.listHolder);
         QVERIFY(command.apps.isEmpty()); // stopped before loading
         QVERIFY(!command.initializing);
+    }
+
+    // The lock file goes when the session ends (the window's AppState lives to the end of the
+    // process, so its destructor is never the one to remove it).
+    void endSessionRemovesTheLockFile()
+    {
+        QTemporaryDir appData;
+        AppDataVariable variable(appData.path());
+        AppState state;
+        awaitTask(state.init());
+        const QString lock = joinPath(state.dataDir, u"tolvane.lock"_s);
+        QVERIFY(QFile::exists(lock));
+        state.endSession();
+        QVERIFY(!QFile::exists(lock));
     }
 
     // The lock is held only while its process lives: a later start takes it.

@@ -211,9 +211,10 @@ private Q_SLOTS:
         }
     }
 
-    // A line longer than the list wraps at its width, a message of several lines keeps its
-    // breaks, and each is drawn whole: its row is as tall as its lines.
-    void longLinesWrapAndBreaksStay()
+    // A line longer than the list wraps at its width, a line feed inside a message shows as
+    // "\n" on its one line (no message starts a line of its own), and each is drawn whole: its
+    // row is as tall as its lines.
+    void longLinesWrapAndLineFeedsShowEscaped()
     {
         test::UiFixture fixture;
         LogPage page(fixture.state);
@@ -235,7 +236,8 @@ private Q_SLOTS:
             = u"rows %1 %2 %3 %4 high"_s.arg(one).arg(height(1)).arg(height(2)).arg(height(3));
         // 500 characters at the width of a 700-pixel page take at least four lines.
         QVERIFY2(height(1) >= 4 * one - 4, qPrintable(widths));
-        QVERIFY2(height(2) >= 3 * one - 4 && height(2) <= 3 * one + 4, qPrintable(widths));
+        QVERIFY2(height(2) >= one - 4 && height(2) <= one + 4, qPrintable(widths));
+        QVERIFY(fixture.state.logLines[2].endsWith(u"] first\\nsecond\\nthird"_s));
         QVERIFY2(height(3) >= 4 * one - 4, qPrintable(widths));
         QVERIFY2(list->visualRect(list->model()->index(1, 0)).width() <= list->viewport()->width(),
                  "no wider than the list");

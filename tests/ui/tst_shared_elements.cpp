@@ -594,6 +594,30 @@ private Q_SLOTS:
         QVERIFY(bar->isHidden());
     }
 
+    // A log file that cannot be written shows in the error bar, with what happens to its
+    // lines, until a line reaches it again.
+    void errorBarShowsAnUnwritableLogFile()
+    {
+        test::UiFixture fixture;
+        QWidget page;
+        auto *bar = new StartupErrorBar(fixture.state, &page);
+        fixture.state.logFileError = u"install-log.txt: No space left on device"_s;
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QVERIFY(!bar->isHidden());
+        QVERIFY(bar->bar()->isHidden());
+        QVERIFY(bar->saveBar()->isHidden());
+        QVERIFY(!bar->logBar()->isHidden());
+        QCOMPARE(bar->logBar()->title(), u"כתיבת היומן לקובץ נכשלה"_s);
+        QCOMPARE(bar->logBar()->message(),
+                 u"השורות החדשות נשמרות בזיכרון וייכתבו לקובץ כשהכתיבה תתאפשר שוב. "
+                 u"install-log.txt: No space left on device"_s);
+        fixture.state.logFileError.reset();
+        Q_EMIT fixture.state.changed();
+        fixture.settle();
+        QVERIFY(bar->isHidden());
+    }
+
     void wingetMissingBarOnlyOnceLocatingHasFailed_data()
     {
         QTest::addColumn<bool>("initializing");
