@@ -105,15 +105,15 @@ QCoro::Task<int> runDoctorCommand(QStringList arguments)
             list.append(toJson(check));
         const QJsonObject result{
             {u"passed"_s, !anyFailed}, {u"checks"_s, list}, {u"repairs"_s, repairs}};
-        printOut(
+        printJson(
             QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented)).trimmed());
     } else {
         for (const SystemCheck &check : std::as_const(checks)) {
-            printOut(outcomeText(check.outcome) + u"\t"_s + check.title + u": "_s + check.verdict);
+            printFields({outcomeText(check.outcome), check.title + u": "_s + check.verdict});
             if (!check.detail.isEmpty())
-                printOut(u"\t"_s + check.detail);
+                printFields({QString(), check.detail});
             if (!check.nextStep.isEmpty())
-                printOut(u"\t"_s + check.nextStep);
+                printFields({QString(), check.nextStep});
         }
     }
     co_return anyFailed ? 1 : 0;

@@ -475,7 +475,7 @@ private Q_SLOTS:
                 || !message(line).startsWith(u"   תוצאה: "_s))
                 return;
             if (rescan == u"gone") {
-                bin.remove(u"winget"_s);
+                machine.removeWingetAlias();
             } else if (rescan != u"answers") {
                 QJsonObject data = machine.state();
                 QJsonObject winget = data.value(u"winget"_s).toObject();

@@ -663,10 +663,10 @@ private Q_SLOTS:
         auto winget = located(timings);
         const Streamed s = install(*winget, u"A.B"_s);
         QCOMPARE(s.code, kExitTimedOut);
-        QCOMPARE(s.lines.last(), u"פסק זמן (0.8 שניות) – winget נעצר"_s);
+        QCOMPARE(s.lines.last(), u"פסק זמן (10 שניות) – winget נעצר"_s);
         QVERIFY(s.lines.contains(u"Starting package install..."_s));
         QCOMPARE(describeExitCode(s.code, timings.streamedRunLimit),
-                 u"פסק זמן – ההתקנה לא הסתיימה תוך 0.8 שניות"_s);
+                 u"פסק זמן – ההתקנה לא הסתיימה תוך 10 שניות"_s);
         QVERIFY(test::noChildProcessesLeft());
     }
 
