@@ -85,4 +85,13 @@ private:
 // ends before they do (their children already killed).
 void removeUnfinishedExportFiles();
 
+// How old an export file must be to count as left behind: far beyond the longest scan (its runs
+// end at Timings::installedScanLimit, two minutes), so that no running scan's file is that old.
+inline constexpr std::chrono::seconds kStaleExportAge = std::chrono::hours(1);
+
+// Removes the export files that scans of processes which ended without cleaning up (killed
+// mid-scan) left in the temporary folder: those last written more than kStaleExportAge ago.
+// The file of a scan still running, in this process or another, is younger and stays.
+void removeStaleExportFiles();
+
 } // namespace tolvane

@@ -21,6 +21,8 @@ namespace {
 
 constexpr quint32 kNoApplicationsFound = 0x8A150014u;
 
+const QString kExportFilePrefix = u"tolvane_export_"_s;
+
 // Scans may overlap, even within one millisecond and from two processes: the name carries the
 // millisecond, a counter of this process and a random part.
 QString exportFileName()
@@ -29,7 +31,7 @@ QString exportFileName()
     const QString unique = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'_'
                            + QString::number(counter.fetchAndAddRelaxed(1)) + u'_'
                            + QString::number(QRandomGenerator::system()->generate(), 16);
-    return joinPath(QDir::tempPath(), u"tolvane_export_"_s + unique + u".json"_s);
+    return joinPath(QDir::tempPath(), kExportFilePrefix + unique + u".json"_s);
 }
 
 // The export files of the scans now running (UI thread only).
@@ -182,6 +184,17 @@ void removeUnfinishedExportFiles()
 {
     for (const QString &file : std::as_const(unfinishedExportFiles()))
         QFile::remove(file);
+}
+
+void removeStaleExportFiles()
+{
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleExportAge.count());
+    const QFileInfoList files
+        = QDir(QDir::tempPath()).entryInfoList({kExportFilePrefix + u"*.json"_s}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        if (file.lastModified() < staleBefore) // instants, whatever their zones
+            QFile::remove(file.filePath());
+    }
 }
 
 QCoro::Task<InstalledInfo> Winget::installed()
