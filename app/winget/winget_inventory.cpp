@@ -90,7 +90,8 @@ void readList(const Table &table, qsizetype from, InstalledInfo &info)
 
 // The list table, read into the scan row by row as the list run's output arrives: the scan's
 // end then waits for little more than the run. The export file's packages come first; rows that
-// arrive before them wait for them.
+// arrive before them wait for them. Output beyond kCaptureLimit characters is dropped unread, as
+// a captured run drops it: the table is then cut, and the scan must not take it as an answer.
 class ListReading
 {
 public:
@@ -102,6 +103,13 @@ public:
 
     void add(const QString &output)
     {
+        if (m_cut)
+            return;
+        if (output.size() > kCaptureLimit - m_received) {
+            m_cut = true;
+            return;
+        }
+        m_received += output.size();
         m_table.add(output);
         readArrived();
     }
@@ -120,6 +128,7 @@ public:
         m_exportRead = true;
         readArrived();
     }
+    bool cut() const { return m_cut; }
 
 private:
     void readArrived()
@@ -133,8 +142,10 @@ private:
     InstalledInfo &m_info;
     const QString m_exportFile;
     TableReader m_table;
-    qsizetype m_read = 0; // rows already in m_info
+    qsizetype m_read = 0;     // rows already in m_info
+    qsizetype m_received = 0; // characters of output taken
     bool m_exportRead = false;
+    bool m_cut = false; // output beyond the limit was dropped
 };
 
 // The failure of a run, or none for an answer. "No installed package found" is an answer.
@@ -222,6 +233,10 @@ QCoro::Task<InstalledInfo> Winget::installed()
                                 runFailure(u"winget list"_s, list, limit)}) {
         if (failure)
             info.failures.append(*failure);
+    }
+    if (listed.cut()) {
+        info.failures.append(
+            u"winget list printed more than %1 characters; its table was cut"_s.arg(kCaptureLimit));
     }
     IdKeys keys;
     for (InstalledPkg &package : info.packages) {
