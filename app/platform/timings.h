@@ -34,6 +34,11 @@ struct Timings
     std::chrono::milliseconds goneWaitCustom = 60s;   // the user's own command, AnyDesk
     std::chrono::milliseconds goneWaitRegistry = 90s; // the registry's commands, NSIS
     std::chrono::milliseconds goneWaitWinget = 20s;
+    // One program's whole uninstall chain: each strategy's run and wait is held to what is left
+    // of it, and the chain stops when it is used up. Half an hour lets one strategy take its
+    // full streamed-run limit (a large suite's own uninstaller) and leaves ten minutes for the
+    // checks and the strategies after it; without it five strategies could take two hours.
+    std::chrono::milliseconds uninstallChainLimit = 1800s;
 };
 
 } // namespace tolvane

@@ -67,14 +67,16 @@ public:
                                 std::optional<QString> override);
     // `token`: the desktop user's own for a package installed for the user only, which winget
     // 1.29.280 and later refuses to remove as administrator.
+    // `limit`: the run's time limit when shorter than the streamed-run limit.
     QCoro::Task<qint64> uninstall(QString id, LineHandler onLine, ProgressHandler onProgress,
-                                  RunToken token = RunToken::Own);
+                                  RunToken token = RunToken::Own,
+                                  std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 private:
     const QString &requirePath() const;
     QCoro::Task<qint64> runWingetStreamed(QStringList arguments, LineHandler onLine,
-                                          ProgressHandler onProgress,
-                                          RunToken token = RunToken::Own);
+                                          ProgressHandler onProgress, RunToken token,
+                                          std::chrono::milliseconds limit);
 
     Timings m_timings;
     std::optional<QString> m_path;
