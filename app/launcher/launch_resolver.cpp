@@ -178,8 +178,9 @@ QList<qsizetype> LaunchResolver::NameIndex::matching(const QStringList &names) c
     return found;
 }
 
-LaunchResolver::LaunchResolver(const Inventory &inventory)
+LaunchResolver::LaunchResolver(const Inventory &inventory, FileFacts files)
     : m_inventory(inventory)
+    , m_files(std::move(files))
 {
     // Shortcuts and uninstall entries by name serve nearly every program; the other lists are
     // prepared when a program first reaches them.
@@ -470,6 +471,29 @@ std::optional<LaunchInfo> LaunchResolver::fromInstallFolder(const Program &progr
         return LaunchInfo{std::nullopt, installDir, true, launcher_texts::viaInstallFolderOnly};
     const QString path = pathInFolder(installDir, *chosen);
     return LaunchInfo{path, path, false, launcher_texts::viaInstallFolder};
+}
+
+FileFacts checkedFilesOf(const Inventory &inventory)
+{
+    // The paths the resolver asks about, as it cleans them: shortcut targets, the registry's
+    // icon executables and install folders (with their files), App Paths.
+    FileFacts files;
+    for (const LnkEntry &lnk : inventory.shortcuts) {
+        if (endsWithExe(lnk.linkTarget))
+            files.isFile(lnk.linkTarget);
+    }
+    for (const QVariantMap &record : inventory.uninstallEntries) {
+        const QString icon = cleanPath(text(record, u"i"_s));
+        if (endsWithExe(icon))
+            files.isFile(icon);
+        const QString folder = cleanPath(text(record, u"l"_s));
+        if (!folder.isEmpty())
+            files.fileNames(folder);
+    }
+    for (const QVariantMap &record : inventory.appPaths)
+        files.isFile(cleanPath(text(record, u"p"_s)));
+    files.seal();
+    return files;
 }
 
 LaunchInfo resolveLaunch(const Inventory &inventory, const std::optional<QString> &installedName,

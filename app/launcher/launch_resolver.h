@@ -24,11 +24,12 @@ namespace tolvane {
 // program (normalised names, cleaned paths, which files exist, folder listings) is worked out
 // once, so resolving all installed programs costs little more than asking about each path
 // once. The file system is asked at the first resolution that needs a path; later ones get
-// that answer. The inventory must outlive the resolver.
+// that answer, unless `files` already holds every answer (checkedFilesOf). The inventory must
+// outlive the resolver.
 class LaunchResolver
 {
 public:
-    explicit LaunchResolver(const Inventory &inventory);
+    explicit LaunchResolver(const Inventory &inventory, FileFacts files = {});
     LaunchResolver(const LaunchResolver &) = delete;
     LaunchResolver &operator=(const LaunchResolver &) = delete;
 
@@ -125,6 +126,11 @@ private:
     QList<std::pair<QString, qsizetype>> m_appPathsByPath; // lower-case path, sorted
     FileFacts m_files;
 };
+
+// The file system's answers to every question a resolver of `inventory` may ask, asked now,
+// and sealed (FileFacts::seal): a resolver given them never asks the file system itself. Uses
+// nothing but its argument, so it may run on any thread.
+FileFacts checkedFilesOf(const Inventory &inventory);
 
 // One resolution on its own, nothing kept.
 LaunchInfo resolveLaunch(const Inventory &inventory, const std::optional<QString> &installedName,

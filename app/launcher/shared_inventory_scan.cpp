@@ -1,22 +1,38 @@
 #include "launcher/shared_inventory_scan.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
+#include <QtConcurrentRun>
+
+#include <utility>
 
 namespace tolvane {
 
-std::shared_ptr<SharedInventoryScan> SharedInventoryScan::start(InventoryScanner scan)
+std::shared_ptr<SharedInventoryScan> SharedInventoryScan::start(InventoryScanner scan,
+                                                                FileChecker check)
 {
     auto shared = std::make_shared<SharedInventoryScan>();
-    run(shared, std::move(scan)); // runs on by itself; it keeps `shared` alive until done
+    // Runs on by itself; it keeps `shared` alive until done.
+    run(shared, std::move(scan), std::move(check));
     return shared;
 }
 
 QCoro::Task<> SharedInventoryScan::run(std::shared_ptr<SharedInventoryScan> self,
-                                       InventoryScanner scan)
+                                       InventoryScanner scan, FileChecker check)
 {
     try {
         Inventory inventory = co_await scan();
-        self->m_inventory = std::make_shared<ScannedInventory>(std::move(inventory));
+        // Moved to the worker and back: neither thread touches the other's copy meanwhile. The
+        // future is named, not a temporary inside the co_await: GCC 12 frees such temporaries
+        // twice.
+        QFuture<std::pair<Inventory, FileFacts>> checking = QtConcurrent::run(
+            [inventory = std::move(inventory), check = std::move(check)]() mutable {
+                FileFacts files = check(inventory);
+                return std::pair(std::move(inventory), std::move(files));
+            });
+        std::pair<Inventory, FileFacts> checked = co_await checking;
+        self->m_inventory = std::make_shared<ScannedInventory>(std::move(checked.first),
+                                                               std::move(checked.second));
     } catch (...) {
         self->m_error = std::current_exception();
     }

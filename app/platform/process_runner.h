@@ -56,6 +56,10 @@ enum class RunToken {
     DesktopUser, // the signed-in desktop user's own, unelevated token (see desktop_user_run.h)
 };
 
+// The most characters of one stream a run keeps by default (RunOptions::captureLimit); output
+// kept by its reader as it streams is held to the same.
+inline constexpr qsizetype kCaptureLimit = 16 * 1024 * 1024;
+
 struct RunOptions
 {
     OutputMode output = OutputMode::Captured;
@@ -68,7 +72,7 @@ struct RunOptions
     std::chrono::milliseconds drain{800};
     // Captured: the most characters kept of each stream; the rest is read and dropped, and the
     // result says so. Survives a child that prints without end.
-    qsizetype captureLimit = 16 * 1024 * 1024;
+    qsizetype captureLimit = kCaptureLimit;
     // For commands a user can write without elevation (the user's registry hive): never run
     // them with our administrator rights. Everything else about the run is the same.
     RunToken token = RunToken::Own;

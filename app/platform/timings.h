@@ -44,6 +44,11 @@ struct Timings
     // service still holds its mutex, as after a run that was killed) is tried once more after
     // this.
     std::chrono::milliseconds installInProgressWait = 60s;
+    // One program's whole uninstall chain: each strategy's run and wait is held to what is left
+    // of it, and the chain stops when it is used up. Half an hour lets one strategy take its
+    // full streamed-run limit (a large suite's own uninstaller) and leaves ten minutes for the
+    // checks and the strategies after it; without it five strategies could take two hours.
+    std::chrono::milliseconds uninstallChainLimit = 1800s;
 };
 
 } // namespace tolvane

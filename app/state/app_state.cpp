@@ -88,6 +88,8 @@ QCoro::Task<> AppState::init()
     // Each step is guarded on its own: a failure is logged and shown, and the steps that do not
     // need its result still run (a missing data folder still lets the list load from the
     // catalog and the package manager be located).
+    // A scan of a process killed mid-way leaves its export file behind: swept at every start.
+    removeStaleExportFiles();
     const QString folder = dataFolderFromEnvironment();
     if (!QDir().mkpath(folder))
         reportStartupFailure(u"the data folder cannot be created: "_s + folder);

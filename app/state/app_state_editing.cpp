@@ -50,6 +50,8 @@ QCoro::Task<> AppState::refreshAddedEntry(std::shared_ptr<AppEntry> entry)
 {
     try {
         const InstalledInfo info = co_await winget.installed();
+        if (!info.failures.isEmpty())
+            co_return; // a scan that did not answer says nothing: the entry stays unknown
         entry->installed = info.has(entry->id);
         entry->installedVersion = info.versionOf(entry->id);
         announce();

@@ -7,7 +7,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,11 +39,15 @@ QString reasonText(KitSkipReason reason)
 // The catalog's name of a program, by id in any case; empty when the catalog lacks it.
 QString catalogName(const QString &id)
 {
-    for (const CatalogProgram &program : catalogPrograms()) {
-        if (program.id.compare(id, Qt::CaseInsensitive) == 0)
-            return program.name;
-    }
-    return {};
+    static const QHash<QString, QString> byId = [] {
+        QHash<QString, QString> names;
+        // Backwards, so that the first program of an id stays.
+        const QList<CatalogProgram> &programs = catalogPrograms();
+        for (auto program = programs.crbegin(); program != programs.crend(); ++program)
+            names.insert(program->id.toLower(), program->name);
+        return names;
+    }();
+    return byId.value(id.toLower());
 }
 
 } // namespace
@@ -84,10 +91,14 @@ QCoro::Task<KitImportReport> AppState::importKitFile(QString file,
                                                      std::optional<QString> intoCategory, bool tick)
 {
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
-        KitImportReport report{.error = in.errorString()};
-        log(texts::kitRefused + file + u": "_s + report.error);
-        co_return report;
+    std::optional<QString> unread;
+    if (!in.open(QIODevice::ReadOnly))
+        unread = in.errorString();
+    else if (in.size() > kKitFileBytesLimit)
+        unread = texts::kitFileTooLarge.arg(kKitFileBytesLimit / (1024 * 1024));
+    if (unread) {
+        log(texts::kitRefused + file + u": "_s + *unread);
+        co_return KitImportReport{.error = *unread};
     }
     KitRead read = readKitFile(in.readAll());
     if (!read.kit) {
@@ -101,35 +112,45 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
                                                  bool tick, QString origin)
 {
     KitImportReport report;
-    if (intoCategory && !categoryById(*intoCategory)) {
+    if (kit.programs.size() > kKitProgramsLimit) {
+        report.error = texts::kitTooManyPrograms.arg(kit.programs.size()).arg(kKitProgramsLimit);
+    } else if (intoCategory && !categoryById(*intoCategory)) {
         report.error = u"the list has no category \""_s + *intoCategory + u'"';
+    }
+    if (!report.error.isEmpty()) {
         log(texts::kitRefused + origin + u": "_s + report.error);
         co_return report;
     }
 
+    // Every look-up below is by hash: a kit's import takes time in proportion to its size and
+    // the list's, not to their product.
+    QSet<QString> categoryIds;
+    for (const auto &category : std::as_const(categories))
+        categoryIds.insert(category->id);
+    QHash<QString, const Category *> kitCategories; // the first of each id: filled backwards
+    for (auto category = kit.categories.crbegin(); category != kit.categories.crend(); ++category)
+        kitCategories.insert(category->id, &*category);
+    QList<std::shared_ptr<Category>> created;
     // Where a program goes: the chosen category, else its own when the list or the kit has it.
     const auto categoryFor = [&](const QString &own) -> QString {
         if (intoCategory)
             return *intoCategory;
-        if (categoryById(own))
+        if (categoryIds.contains(own))
             return own;
-        for (const Category &category : std::as_const(kit.categories)) {
-            if (category.id != own)
-                continue;
-            // Before "general", as a category made by hand.
-            qsizetype at = 0;
-            while (at < categories.size() && categories[at]->id != kGeneralCategoryId)
-                ++at;
-            if (at == categories.size())
-                at = 0;
-            categories.insert(at, std::make_shared<Category>(category));
-            report.createdCategories.append(category.name);
-            log(texts::categoryAdded + category.name);
-            return own;
-        }
-        return kGeneralCategoryId;
+        const auto fromKit = kitCategories.constFind(own);
+        if (fromKit == kitCategories.constEnd())
+            return kGeneralCategoryId;
+        categoryIds.insert(own);
+        created.append(std::make_shared<Category>(**fromKit));
+        report.createdCategories.append((*fromKit)->name);
+        log(texts::categoryAdded + (*fromKit)->name);
+        return own;
     };
 
+    QSet<QString> listed;
+    listed.reserve(apps.size());
+    for (const auto &entry : std::as_const(apps))
+        listed.insert(entry->key());
     QSet<QString> seen;
     for (KitProgram &program : kit.programs) {
         AppEntry &entry = program.entry;
@@ -147,7 +168,7 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
             continue;
         }
         seen.insert(key);
-        if (contains(entry.id, entry.source)) {
+        if (listed.contains(key)) {
             skip(KitSkipReason::inList);
             continue;
         }
@@ -172,6 +193,16 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
         report.added.append(added);
         log(texts::addedToList.arg(added->name, added->id, added->source));
     }
+    // The new categories in the order they were made, before "general" as categories made by
+    // hand; at the front when the list has no "general".
+    qsizetype at = 0;
+    while (at < categories.size() && categories[at]->id != kGeneralCategoryId)
+        ++at;
+    if (at == categories.size()) {
+        at = 0;
+        std::reverse(created.begin(), created.end()); // as each one put first in turn
+    }
+    categories = categories.first(at) + created + categories.sliced(at);
     // One arg() call: a path may hold "%1" itself.
     log(texts::kitImported.arg(origin, QString::number(report.added.size()),
                                QString::number(report.skipped.size()),

@@ -10,6 +10,12 @@
 
 namespace tolvane {
 
+// The largest kit an import takes: far above real kits (the whole built-in catalog is 160
+// programs, a technician's kit a few hundred), low enough that a damaged or foreign file cannot
+// make an import that runs for minutes. A kit beyond either is refused.
+inline constexpr qsizetype kKitProgramsLimit = 10'000;
+inline constexpr qint64 kKitFileBytesLimit = 16 * 1024 * 1024;
+
 // Which programs of the list a kit is made of.
 struct KitSelection
 {

@@ -66,6 +66,9 @@ inline const QString kitSkipTwice = u"מופיעה בקובץ פעמיים"_s;
 inline const QString kitSkipUnknownSource = u"מקור לא מוכר"_s;
 // followed by the reason the file was refused
 inline const QString kitRefused = u"ייבוא ערכה נדחה: "_s;
+// reasons: %1 the file's size limit in MB; %1 the kit's programs, %2 the limit
+inline const QString kitFileTooLarge = u"הקובץ גדול מ-%1 MB, הגודל המרבי של ערכה"_s;
+inline const QString kitTooManyPrograms = u"בערכה %1 תוכנות, יותר מ-%2, המספר המרבי בערכה"_s;
 // a program left out of an install because it is installed: %1 name, %2 id
 inline const QString leftOutInstalled = u"כבר מותקנת, לא תותקן: %1 [%2]"_s;
 // opening a program or its folder: %1 the program's list name, %2 the location

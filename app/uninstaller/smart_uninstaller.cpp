@@ -8,6 +8,7 @@
 #include <QCoroTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace tolvane {
@@ -27,13 +28,32 @@ SmartUninstaller::SmartUninstaller(Winget &winget, QStringList anyDeskLocations)
 {
 }
 
+std::chrono::milliseconds SmartUninstaller::left(std::chrono::milliseconds limit) const
+{
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(
+        m_chainEnd - std::chrono::steady_clock::now());
+    return std::clamp(rest, 0ms, limit);
+}
+
+qint64 SmartUninstaller::stopAtChainLimit()
+{
+    using std::chrono::duration_cast;
+    const std::chrono::milliseconds limit = m_winget.timings().uninstallChainLimit;
+    const auto minutes = duration_cast<std::chrono::minutes>(limit).count();
+    const QString span = minutes > 0 ? QString::fromUtf16(texts::kMinutes).arg(minutes)
+                                     : QString::fromUtf16(texts::kSeconds)
+                                           .arg(duration_cast<std::chrono::seconds>(limit).count());
+    m_onLine(QString::fromUtf16(texts::kChainLimitReached).arg(span));
+    return kExitTimedOut;
+}
+
 QCoro::Task<qint64> SmartUninstaller::runLine(UninstallCommand command)
 {
     m_onLine(u'[' + command.label + u"] "_s + displayCommand(command.command));
     const Timings &timings = m_winget.timings();
     const RunResult result
-        = co_await runStreamed(std::move(command.start), timings.streamedRunLimit, timings.drain,
-                               m_onLine, m_onProgress, command.token);
+        = co_await runStreamed(std::move(command.start), left(timings.streamedRunLimit),
+                               timings.drain, m_onLine, m_onProgress, command.token);
     if (result.end != RunEnd::StartFailed)
         co_return result.exitCode;
     m_onLine(QString::fromUtf16(texts::kRunError).arg(command.label, result.error));
@@ -42,7 +62,7 @@ QCoro::Task<qint64> SmartUninstaller::runLine(UninstallCommand command)
 
 QCoro::Task<bool> SmartUninstaller::gone(std::chrono::milliseconds wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    const auto deadline = std::chrono::steady_clock::now() + left(wait);
     for (;;) {
         // Only winget's real answer counts: a check that failed says nothing about the program.
         if (co_await m_winget.presence(m_id) == Presence::Absent)
@@ -71,7 +91,8 @@ QCoro::Task<bool> SmartUninstaller::tryCustomCommand(QString commandLine)
     const qint64 code = co_await runLine(std::move(custom));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;
-    m_onLine(QString::fromUtf16(texts::kCustomFailed).arg(code));
+    if (!chainLimitReached())
+        m_onLine(QString::fromUtf16(texts::kCustomFailed).arg(code));
     co_return false;
 }
 
@@ -92,7 +113,8 @@ QCoro::Task<bool> SmartUninstaller::tryAnyDesk(std::optional<ArpEntry> entry)
     co_await runLine(std::move(anyDesk));
     if (co_await gone(m_winget.timings().goneWaitCustom))
         co_return true;
-    m_onLine(QString::fromUtf16(texts::kAnyDeskFailed));
+    if (!chainLimitReached())
+        m_onLine(QString::fromUtf16(texts::kAnyDeskFailed));
     co_return false;
 }
 
@@ -104,7 +126,10 @@ QCoro::Task<bool> SmartUninstaller::tryRegistry(ArpEntry entry)
     const qint64 code = co_await runLine(*chosen);
     if (co_await gone(m_winget.timings().goneWaitRegistry))
         co_return true;
-    m_onLine(QString::fromUtf16(texts::kRegistryFailed).arg(chosen->label, QString::number(code)));
+    if (!chainLimitReached()) {
+        m_onLine(
+            QString::fromUtf16(texts::kRegistryFailed).arg(chosen->label, QString::number(code)));
+    }
     co_return false;
 }
 
@@ -113,25 +138,33 @@ QCoro::Task<qint64> SmartUninstaller::runWingetUninstall(std::optional<ArpEntry>
     // winget's ADMIN_CONTEXT_ACTION_PROHIBITED (1.29.280 and later).
     constexpr quint32 kRefusedAsAdministrator = 0x8A15007Du;
     const RunToken token = entry ? tokenFor(*entry) : RunToken::Own;
-    const qint64 code = co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, token);
-    if (quint32(code) != kRefusedAsAdministrator || token == RunToken::DesktopUser)
+    const std::chrono::milliseconds forever = std::chrono::milliseconds::max();
+    const qint64 code
+        = co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, token, left(forever));
+    if (quint32(code) != kRefusedAsAdministrator || token == RunToken::DesktopUser
+        || chainLimitReached())
         co_return code;
     m_onLine(QString::fromUtf16(texts::kWingetRetryUnelevated));
-    co_return co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, RunToken::DesktopUser);
+    co_return co_await m_winget.uninstall(m_id, m_onLine, m_onProgress, RunToken::DesktopUser,
+                                          left(forever));
 }
 
 QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCommand, QString id,
                                                 QString name, LineHandler onLine,
                                                 ProgressHandler onProgress)
 {
+    m_chainEnd = std::chrono::steady_clock::now() + m_winget.timings().uninstallChainLimit;
     m_id = id;
     m_onLine = std::move(onLine);
     m_onProgress = std::move(onProgress);
 
-    // g++ 12 cannot have co_await inside && or ?:, hence the plain steps.
+    // g++ 12 cannot have co_await inside && or ?:, hence the plain steps. After each strategy
+    // that did not remove the program, the chain's limit may have run out.
     if (customCommand && !customCommand->trimmed().isEmpty()) {
         if (co_await tryCustomCommand(*customCommand))
             co_return qint64(0);
+        if (chainLimitReached())
+            co_return stopAtChainLimit();
     }
 
     const QList<ArpEntry> entries = co_await readArp(m_winget.timings().scriptLimit);
@@ -144,15 +177,21 @@ QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCom
     if (id.toLower() == u"anydesk.anydesk") {
         if (co_await tryAnyDesk(entry))
             co_return qint64(0);
+        if (chainLimitReached())
+            co_return stopAtChainLimit();
     }
     if (entry) {
         if (co_await tryRegistry(*entry))
             co_return qint64(0);
     }
+    if (chainLimitReached())
+        co_return stopAtChainLimit();
 
     const qint64 wingetCode = co_await runWingetUninstall(entry);
     if (co_await gone(m_winget.timings().goneWaitWinget))
         co_return qint64(0);
+    if (chainLimitReached())
+        co_return stopAtChainLimit();
 
     std::optional<UninstallCommand> nsis;
     if (entry)
@@ -161,6 +200,8 @@ QCoro::Task<qint64> SmartUninstaller::uninstall(std::optional<QString> customCom
         co_await runLine(*nsis);
         if (co_await gone(m_winget.timings().goneWaitRegistry))
             co_return qint64(0);
+        if (chainLimitReached())
+            co_return stopAtChainLimit();
     }
     co_return wingetCode == 0 ? qint64(1) : wingetCode;
 }

@@ -22,7 +22,9 @@ namespace tolvane {
 // it asks winget, every poll interval until the attempt's wait runs out, whether the package is
 // still there; the first attempt after which winget really answers "absent" ends the chain. A check
 // that fails is no answer. Every step is reported in Hebrew through onLine. Times come from the
-// Winget's Timings.
+// Winget's Timings; the whole chain is held to Timings::uninstallChainLimit: each run and each
+// wait gets at most what is left of it, and once it is used up the chain stops (a check under
+// way still ends, within its own limit).
 //
 // One object per removal: it is not reentrant. `winget` must outlive it.
 class SmartUninstaller
@@ -36,7 +38,8 @@ public:
 
     // Completes with 0 when the program was confirmed gone after one of the attempts; otherwise
     // with winget's uninstall exit code, or 1 when winget reported success but the package is
-    // still there. onLine and onProgress go unchanged to every streamed run.
+    // still there, or kExitTimedOut when the chain's limit ended it (after a line that says
+    // so). onLine and onProgress go unchanged to every streamed run.
     // Throws when PowerShell cannot be started (reading the registry) and whatever winget's
     // uninstall throws.
     QCoro::Task<qint64> uninstall(std::optional<QString> customCommand, QString id, QString name,
@@ -48,8 +51,14 @@ public:
                                                    QList<ArpEntry> entries);
 
 private:
-    // Announces "[label] command" and runs it streamed at the streamed-run limit; its exit
-    // code (kExitTimedOut at the limit), or -1 (after an error line) when it could not start.
+    // What is left of the chain's limit (zero once it is used up), and at most `limit`.
+    std::chrono::milliseconds left(std::chrono::milliseconds limit) const;
+    bool chainLimitReached() const { return left(std::chrono::milliseconds::max()) <= 0ms; }
+    // Says that the chain stopped at its limit; its result.
+    qint64 stopAtChainLimit();
+    // Announces "[label] command" and runs it streamed at the streamed-run limit (or what is
+    // left of the chain's); its exit code (kExitTimedOut at the limit), or -1 (after an error
+    // line) when it could not start.
     QCoro::Task<qint64> runLine(UninstallCommand command);
     // True as soon as winget answers that the package is absent; false once `wait` is over.
     QCoro::Task<bool> gone(std::chrono::milliseconds wait);
@@ -65,6 +74,7 @@ private:
     Winget &m_winget;
     QStringList m_anyDeskLocations;
     // The removal under way.
+    std::chrono::steady_clock::time_point m_chainEnd;
     QString m_id;
     LineHandler m_onLine;
     ProgressHandler m_onProgress;

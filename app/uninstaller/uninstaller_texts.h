@@ -20,6 +20,12 @@ inline constexpr char16_t kRegistryFailed[] = u"[%1] לא הוסרה (קוד %2)
 // administrator rights.
 inline constexpr char16_t kWingetRetryUnelevated[]
     = u"winget מסרב להסיר כמנהל תוכנה שהותקנה למשתמש בלבד – מנסה שוב בלי הרשאות מנהל";
+// %1 the chain's limit ("30 דקות"): the removal stopped there, no further method is tried.
+inline constexpr char16_t kChainLimitReached[]
+    = u"ההסרה הופסקה: עברו %1, הזמן המרבי להסרת תוכנה – לא ינוסו שיטות נוספות";
+// the chain's limit in whole minutes, or in seconds below a minute
+inline constexpr char16_t kMinutes[] = u"%1 דקות";
+inline constexpr char16_t kSeconds[] = u"%1 שניות";
 // %1 label, %2 the failure's text: error.
 inline constexpr char16_t kRunError[] = u"[%1] שגיאה: %2";
 

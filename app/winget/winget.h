@@ -81,14 +81,16 @@ public:
                                 std::optional<QString> override);
     // `token`: the desktop user's own for a package installed for the user only, which winget
     // 1.29.280 and later refuses to remove as administrator.
+    // `limit`: the run's time limit when shorter than the streamed-run limit.
     QCoro::Task<qint64> uninstall(QString id, LineHandler onLine, ProgressHandler onProgress,
-                                  RunToken token = RunToken::Own);
+                                  RunToken token = RunToken::Own,
+                                  std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
 private:
     const QString &requirePath() const;
     QCoro::Task<qint64> runWingetStreamed(QStringList arguments, LineHandler onLine,
-                                          ProgressHandler onProgress,
-                                          RunToken token = RunToken::Own);
+                                          ProgressHandler onProgress, RunToken token,
+                                          std::chrono::milliseconds limit);
 
     Timings m_timings;
     std::optional<QString> m_path;
@@ -99,5 +101,14 @@ private:
 // Removes the export files of the installed-package scans still running, for a process that
 // ends before they do (their children already killed).
 void removeUnfinishedExportFiles();
+
+// How old an export file must be to count as left behind: far beyond the longest scan (its runs
+// end at Timings::installedScanLimit, two minutes), so that no running scan's file is that old.
+inline constexpr std::chrono::seconds kStaleExportAge = std::chrono::hours(1);
+
+// Removes the export files that scans of processes which ended without cleaning up (killed
+// mid-scan) left in the temporary folder: those last written more than kStaleExportAge ago.
+// The file of a scan still running, in this process or another, is younger and stays.
+void removeStaleExportFiles();
 
 } // namespace tolvane

@@ -21,6 +21,8 @@ namespace {
 
 constexpr quint32 kNoApplicationsFound = 0x8A150014u;
 
+const QString kExportFilePrefix = u"tolvane_export_"_s;
+
 // Scans may overlap, even within one millisecond and from two processes: the name carries the
 // millisecond, a counter of this process and a random part.
 QString exportFileName()
@@ -29,7 +31,7 @@ QString exportFileName()
     const QString unique = QString::number(QDateTime::currentMSecsSinceEpoch()) + u'_'
                            + QString::number(counter.fetchAndAddRelaxed(1)) + u'_'
                            + QString::number(QRandomGenerator::system()->generate(), 16);
-    return joinPath(QDir::tempPath(), u"tolvane_export_"_s + unique + u".json"_s);
+    return joinPath(QDir::tempPath(), kExportFilePrefix + unique + u".json"_s);
 }
 
 // The export files of the scans now running (UI thread only).
@@ -88,7 +90,8 @@ void readList(const Table &table, qsizetype from, InstalledInfo &info)
 
 // The list table, read into the scan row by row as the list run's output arrives: the scan's
 // end then waits for little more than the run. The export file's packages come first; rows that
-// arrive before them wait for them.
+// arrive before them wait for them. Output beyond kCaptureLimit characters is dropped unread, as
+// a captured run drops it: the table is then cut, and the scan must not take it as an answer.
 class ListReading
 {
 public:
@@ -100,6 +103,13 @@ public:
 
     void add(const QString &output)
     {
+        if (m_cut)
+            return;
+        if (output.size() > kCaptureLimit - m_received) {
+            m_cut = true;
+            return;
+        }
+        m_received += output.size();
         m_table.add(output);
         readArrived();
     }
@@ -118,6 +128,7 @@ public:
         m_exportRead = true;
         readArrived();
     }
+    bool cut() const { return m_cut; }
 
 private:
     void readArrived()
@@ -131,8 +142,10 @@ private:
     InstalledInfo &m_info;
     const QString m_exportFile;
     TableReader m_table;
-    qsizetype m_read = 0; // rows already in m_info
+    qsizetype m_read = 0;     // rows already in m_info
+    qsizetype m_received = 0; // characters of output taken
     bool m_exportRead = false;
+    bool m_cut = false; // output beyond the limit was dropped
 };
 
 // The failure of a run, or none for an answer. "No installed package found" is an answer.
@@ -184,6 +197,17 @@ void removeUnfinishedExportFiles()
         QFile::remove(file);
 }
 
+void removeStaleExportFiles()
+{
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleExportAge.count());
+    const QFileInfoList files
+        = QDir(QDir::tempPath()).entryInfoList({kExportFilePrefix + u"*.json"_s}, QDir::Files);
+    for (const QFileInfo &file : files) {
+        if (file.lastModified() < staleBefore) // instants, whatever their zones
+            QFile::remove(file.filePath());
+    }
+}
+
 QCoro::Task<InstalledInfo> Winget::installed()
 {
     const QString file = exportFileName();
@@ -209,6 +233,10 @@ QCoro::Task<InstalledInfo> Winget::installed()
                                 runFailure(u"winget list"_s, list, limit)}) {
         if (failure)
             info.failures.append(*failure);
+    }
+    if (listed.cut()) {
+        info.failures.append(
+            u"winget list printed more than %1 characters; its table was cut"_s.arg(kCaptureLimit));
     }
     IdKeys keys;
     for (InstalledPkg &package : info.packages) {

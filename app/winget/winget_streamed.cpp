@@ -27,7 +27,8 @@ QString echoLine(const QStringList &arguments, bool quoteBlanks)
 } // namespace
 
 QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler onLine,
-                                              ProgressHandler onProgress, RunToken token)
+                                              ProgressHandler onProgress, RunToken token,
+                                              std::chrono::milliseconds limit)
 {
     CommandLine command{.program = requirePath(), .arguments = std::move(arguments)};
     // From 1.29 on winget draws no progress into a pipe, only into a console. A run with the
@@ -38,13 +39,11 @@ QCoro::Task<qint64> Winget::runWingetStreamed(QStringList arguments, LineHandler
     // while it is still in use (heap corruption seen in the queue tests).
     RunResult result;
     if (console) {
-        result = co_await runStreamedInPseudoConsole(std::move(command), m_timings.streamedRunLimit,
-                                                     m_timings.drain, std::move(onLine),
-                                                     std::move(onProgress));
+        result = co_await runStreamedInPseudoConsole(std::move(command), limit, m_timings.drain,
+                                                     std::move(onLine), std::move(onProgress));
     } else {
-        result
-            = co_await runStreamed(std::move(command), m_timings.streamedRunLimit, m_timings.drain,
-                                   std::move(onLine), std::move(onProgress), token);
+        result = co_await runStreamed(std::move(command), limit, m_timings.drain, std::move(onLine),
+                                      std::move(onProgress), token);
     }
     if (result.end == RunEnd::StartFailed)
         throw ProcessStartError(result.error.toStdString());
@@ -76,11 +75,13 @@ QCoro::Task<qint64> Winget::install(QString id, QString source, std::optional<QS
     if (onLine)
         onLine(echoLine(arguments, true));
     co_return co_await runWingetStreamed(std::move(arguments), std::move(onLine),
-                                         std::move(onProgress));
+                                         std::move(onProgress), RunToken::Own,
+                                         m_timings.streamedRunLimit);
 }
 
 QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHandler onProgress,
-                                      RunToken token)
+                                      RunToken token,
+                                      std::optional<std::chrono::milliseconds> limit)
 {
     requirePath(); // a programming error, before anything is echoed
     QStringList arguments = {u"uninstall"_s,
@@ -92,8 +93,9 @@ QCoro::Task<qint64> Winget::uninstall(QString id, LineHandler onLine, ProgressHa
                              u"--disable-interactivity"_s};
     if (onLine)
         onLine(echoLine(arguments, false));
-    co_return co_await runWingetStreamed(std::move(arguments), std::move(onLine),
-                                         std::move(onProgress), token);
+    co_return co_await runWingetStreamed(
+        std::move(arguments), std::move(onLine), std::move(onProgress), token,
+        std::min(limit.value_or(m_timings.streamedRunLimit), m_timings.streamedRunLimit));
 }
 
 } // namespace tolvane

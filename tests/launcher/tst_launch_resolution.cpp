@@ -1,10 +1,17 @@
+#include "await_task.h"
+
 #include "launcher/inventory_loader.h"
 #include "launcher/launch_resolver.h"
+#include "launcher/shared_inventory_scan.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace tolvane;
@@ -67,6 +74,13 @@ private Q_SLOTS:
     // Resolving many programs against one inventory asks about each path once, and a later
     // resolution gets the same answer as a fresh one.
     void oneResolverAsksEachPathOnce();
+
+    void recognisesNetworkPaths_data();
+    void recognisesNetworkPaths();
+
+    // The shared scan's file checks run off the event loop's thread: a check that waits for
+    // the event loop to turn ends.
+    void slowFileChecksLeaveTheEventLoopRunning();
 };
 
 void TestLaunchResolution::initTestCase()
@@ -268,6 +282,19 @@ void TestLaunchResolution::resolves_data()
                .replace(u"WINDOWS\\\\installer"_s, u"Windows\\\\Installer"_s)
         << u"Acme Viewer"_s << u"Acme.Viewer"_s << u"Acme Viewer"_s << u"winget"_s << kNone << kNone
         << false << u"לא נמצא קובץ הפעלה"_s;
+    // Paths on another computer are never asked about ("//" + %R names the test's own files
+    // here, which a POSIX system reads as "/"): what they name counts as missing.
+    QTest::newRow("everything on a share")
+        << uR"js({"lnk":[{"n":"Foo","p":"M\\Foo.lnk","t":"/%R/Apps/Foo/Foo.exe"}],
+               "arp":[{"n":"Foo","i":"/%R/Apps/Foo/Foo.exe,0","l":"/%R/Apps/Foo","u":""}],
+               "ap":[{"n":"Foo.exe","p":"/%R/Apps/Foo/Foo.exe"}]})js"_s
+        << u"Foo"_s << u"Foo.Foo"_s << u"Foo"_s << u"winget"_s << kNone << kNone << false
+        << u"לא נמצא קובץ הפעלה"_s;
+    QTest::newRow("a shortcut to a share, the install folder here")
+        << uR"js({"lnk":[{"n":"Foo","p":"M\\Foo.lnk","t":"/%R/Apps/Lonely/tool.exe"}],
+               "arp":[{"n":"Foo","i":"","l":"%R/Apps/Lonely","u":""}]})js"_s
+        << u"Foo"_s << u"Foo.Foo"_s << u"Foo"_s << u"winget"_s << u"%R/Apps/Lonely/tool.exe"_s
+        << u"%R/Apps/Lonely/tool.exe"_s << false << u"תיקיית ההתקנה"_s;
     // A bootstrapper bundle's cached setup opens its repair and removal dialog.
     QTest::newRow("display icon in a bundle's package cache")
         << uR"js({"arp":[{"n":"Microsoft Visual C++ 2015-2022 Redistributable (x64)","i":"%R/ProgramData/Package Cache/{C3D4}/VC_redist.x64.exe,0","l":"","u":""}]})js"_s
@@ -289,13 +316,18 @@ void TestLaunchResolution::resolves()
     QFETCH(bool, locationIsFolder);
     QFETCH(QString, via);
     const Inventory scanned = readInventory(withRoot(inventory));
-    const LaunchInfo info = resolveLaunch(
-        scanned, installedName == kNone ? std::nullopt : std::optional(installedName), id, listName,
-        source);
-    QCOMPARE(info.target.value_or(kNone), withRoot(target));
-    QCOMPARE(info.location.value_or(kNone), withRoot(location));
-    QCOMPARE(info.locationIsFolder, locationIsFolder);
-    QCOMPARE(info.via, via);
+    const std::optional<QString> installed
+        = installedName == kNone ? std::nullopt : std::optional(installedName);
+    // Asking the file system as it goes, and from the answers gathered for the whole inventory
+    // beforehand (as the application does, off its UI thread): the same answer.
+    LaunchResolver gathered(scanned, checkedFilesOf(scanned));
+    for (const LaunchInfo &info : {resolveLaunch(scanned, installed, id, listName, source),
+                                   gathered.resolve(installed, id, listName, source)}) {
+        QCOMPARE(info.target.value_or(kNone), withRoot(target));
+        QCOMPARE(info.location.value_or(kNone), withRoot(location));
+        QCOMPARE(info.locationIsFolder, locationIsFolder);
+        QCOMPARE(info.via, via);
+    }
 }
 
 void TestLaunchResolution::oneResolverAsksEachPathOnce()
@@ -312,6 +344,71 @@ void TestLaunchResolution::oneResolverAsksEachPathOnce()
                  u"M\\Edge.lnk"_s);
     }
     QCOMPARE(resolver.fileFacts().pathsAsked(), 3);
+}
+
+void TestLaunchResolution::recognisesNetworkPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("network");
+    QTest::newRow("share") << uR"(\\server\share\app.exe)"_s << true;
+    QTest::newRow("share, forward slashes") << u"//server/share/app.exe"_s << true;
+    QTest::newRow("share, mixed separators") << uR"(\/server\share)"_s << true;
+    QTest::newRow("server alone") << uR"(\\server)"_s << true;
+    QTest::newRow("long form of a share") << uR"(\\?\UNC\server\share\app.exe)"_s << true;
+    QTest::newRow("long form, lower case") << uR"(\\?\unc\server\share)"_s << true;
+    QTest::newRow("device form of a share") << uR"(\\.\UNC\server\share)"_s << true;
+    QTest::newRow("long form of a drive") << uR"(\\?\C:\Program Files\app.exe)"_s << false;
+    QTest::newRow("device form of a drive") << uR"(\\.\C:\app.exe)"_s << false;
+    QTest::newRow("long form, a folder named UNCx") << uR"(\\?\UNCx\app.exe)"_s << false;
+    QTest::newRow("drive") << uR"(C:\Program Files\app.exe)"_s << false;
+    QTest::newRow("drive, forward slashes") << u"C:/Program Files/app.exe"_s << false;
+    QTest::newRow("root of the drive") << uR"(\Program Files\app.exe)"_s << false;
+    QTest::newRow("relative") << u"app.exe"_s << false;
+    QTest::newRow("POSIX") << u"/usr/bin/app"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestLaunchResolution::recognisesNetworkPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, network);
+    QCOMPARE(isNetworkPath(path), network);
+}
+
+namespace {
+
+QCoro::Task<Inventory> inventoryOf(QString json)
+{
+    co_return readInventory(json);
+}
+
+} // namespace
+
+void TestLaunchResolution::slowFileChecksLeaveTheEventLoopRunning()
+{
+    const QString json = withRoot(uR"js({"lnk":[
+        {"n":"Foo","p":"M\\Foo.lnk","t":"%R/Apps/Foo/Foo.exe"}]})js"_s);
+    // The check waits until a timer of this thread has fired three times. The wait's own limit
+    // only keeps a check on this thread from hanging the test.
+    QSemaphore turned;
+    std::atomic<bool> waitEnded = false;
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 3)
+            turned.release();
+    });
+    ticker.start(1);
+    const auto scan = SharedInventoryScan::start([json] { return inventoryOf(json); },
+                                                 [&](const Inventory &inventory) {
+                                                     waitEnded = turned.tryAcquire(1, 60'000);
+                                                     return checkedFilesOf(inventory);
+                                                 });
+    const std::shared_ptr<ScannedInventory> scanned
+        = test::awaitTask(SharedInventoryScan::result(scan));
+    QVERIFY(waitEnded);
+    QCOMPARE(scanned->resolver.resolve(std::nullopt, u"Foo.Foo"_s, u"Foo"_s, u"winget"_s).target,
+             u"M\\Foo.lnk"_s);
 }
 
 QTEST_GUILESS_MAIN(TestLaunchResolution)

@@ -6,6 +6,7 @@
 
 #include "state/app_state.h"
 #include "state/kit.h"
+#include "state/kit_import.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +174,19 @@ private Q_SLOTS:
         QTest::newRow("no such category")
             << QByteArray(R"({"kitVersion": 1, "categories": [], "apps": [{"id": "A.B"}]})")
             << u"games"_s << u"no category \"games\""_s;
+        QByteArray programs;
+        for (int i = 0; i <= kKitProgramsLimit; ++i) {
+            programs += i > 0 ? "," : "";
+            programs += "{\"id\": \"Vendor.App" + QByteArray::number(i) + "\"}";
+        }
+        QTest::newRow("more programs than a kit holds")
+            << QByteArray(R"({"kitVersion": 1, "categories": [], "apps": [)" + programs + "]}")
+            << QString() << u"בערכה 10001 תוכנות, יותר מ-10000"_s;
+        // Refused by its size alone, before it is read: the padding is valid JSON.
+        const QByteArray padding(kKitFileBytesLimit, ' ');
+        QTest::newRow("file larger than a kit")
+            << QByteArray(R"({"kitVersion": 1, "categories": [], "apps": [])" + padding + "}")
+            << QString() << u"הקובץ גדול מ-16 MB"_s;
     }
     void refusedImportsChangeNothing()
     {

@@ -27,28 +27,39 @@ namespace {
 
 using test::readFile;
 
-// Sets or unsets APPDATA for one test and puts the old value back.
-class AppDataVariable
+// Sets or unsets an environment variable for one test and puts the old value back.
+class EnvironmentVariable
 {
 public:
-    explicit AppDataVariable(const std::optional<QString> &value)
-        : m_saved(qEnvironmentVariableIsSet("APPDATA")
-                      ? std::optional<QByteArray>(qgetenv("APPDATA"))
-                      : std::nullopt)
+    EnvironmentVariable(const char *name, const std::optional<QString> &value)
+        : m_name(name)
+        , m_saved(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                  : std::nullopt)
     {
         set(value ? std::optional<QByteArray>(value->toUtf8()) : std::nullopt);
     }
-    ~AppDataVariable() { set(m_saved); }
+    ~EnvironmentVariable() { set(m_saved); }
 
 private:
-    static void set(const std::optional<QByteArray> &value)
+    void set(const std::optional<QByteArray> &value) const
     {
         if (value)
-            qputenv("APPDATA", *value);
+            qputenv(m_name, *value);
         else
-            qunsetenv("APPDATA");
+            qunsetenv(m_name);
     }
+    const char *m_name;
     std::optional<QByteArray> m_saved;
+};
+
+// APPDATA, where the data folder goes.
+class AppDataVariable : public EnvironmentVariable
+{
+public:
+    explicit AppDataVariable(const std::optional<QString> &value)
+        : EnvironmentVariable("APPDATA", value)
+    {
+    }
 };
 
 } // namespace
@@ -433,6 +444,38 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(lock));
         state.endSession();
         QVERIFY(!QFile::exists(lock));
+    }
+
+    // A scan's export file that a killed process left behind is swept at the next start; one
+    // that a running scan may still be using (written within the hour), and other programs'
+    // files, are kept.
+    void startSweepsLeftExportFiles()
+    {
+        QTemporaryDir appData;
+        AppDataVariable variable(appData.path());
+        QTemporaryDir temp;
+#ifdef Q_OS_WIN
+        EnvironmentVariable tempVariable("TMP", temp.path());
+#else
+        EnvironmentVariable tempVariable("TMPDIR", temp.path());
+#endif
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto writeFile = [&](const QString &name, const QDateTime &written) {
+            QFile file(temp.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+        };
+        writeFile(u"tolvane_export_1700000000000_0_1f.json"_s, now.addSecs(-2 * 3600));
+        writeFile(u"tolvane_export_1700000000001_3_2e.json"_s, now.addDays(-30));
+        writeFile(u"tolvane_export_1800000000000_0_3d.json"_s, now.addSecs(-60));
+        writeFile(u"someone_else.json"_s, now.addDays(-30));
+        QFile inUse(temp.filePath(u"tolvane_export_1800000000001_1_4c.json"_s));
+        QVERIFY(inUse.open(QIODevice::WriteOnly)); // open, as winget writes it
+        AppState state;
+        awaitTask(state.init());
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"someone_else.json"_s, u"tolvane_export_1800000000000_0_3d.json"_s,
+                              u"tolvane_export_1800000000001_1_4c.json"_s}));
     }
 
     // The lock is held only while its process lives: a later start takes it.

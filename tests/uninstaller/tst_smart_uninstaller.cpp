@@ -218,6 +218,46 @@ private Q_SLOTS:
         QCOMPARE(removal.code, 0); // winget removed it in the end
     }
 
+    // The whole chain has one limit: a strategy that hangs is killed when the chain's time is
+    // up, well before its own run limit, and no later strategy is tried.
+    void chainStopsAtItsLimit_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<QByteArray>("wingetUninstall");
+        QTest::addColumn<QString>("attempt");
+        // Without its switch the tool waits for a click.
+        QTest::newRow("the user's command hangs") << true << QByteArray(R"({})") << u"remove.exe"_s;
+        QTest::newRow("winget's removal hangs")
+            << false << QByteArray(R"({"hang": true})")
+            << u"winget uninstall --id Acme.Tool -e --accept-source-agreements --silent "
+               u"--disable-interactivity"_s;
+    }
+    void chainStopsAtItsLimit()
+    {
+        QFETCH(bool, custom);
+        QFETCH(QByteArray, wingetUninstall);
+        QFETCH(QString, attempt);
+        const QByteArray members = R"(, "files": ["C:\\Acme\\remove.exe"],
+            "uninstall": )" + wingetUninstall
+                                   + R"(,
+            "arp": [{"key": "AcmeTool", "displayName": "Acme Tool",
+                     "uninstallString": "C:\\Acme\\remove.exe",
+                     "uninstaller": {"technology": "nsis"}}])";
+        test::SimMachine machine(
+            machineWith({package(u"Acme.Tool"_s, u"Acme Tool"_s, members.constData())}));
+        Timings timings = shortTimings();
+        timings.streamedRunLimit = 600s; // never reached: the chain's limit comes first
+        timings.uninstallChainLimit = 3s;
+        const std::optional<QString> command
+            = custom ? std::optional(host(machine, u"C:\\Acme\\remove.exe"_s)) : std::nullopt;
+        const Removal removal = remove(machine, command, u"Acme.Tool"_s, u"Acme Tool"_s, timings);
+        QCOMPARE(removal.code, kExitTimedOut);
+        QCOMPARE(removal.lines.last(),
+                 u"ההסרה הופסקה: עברו 3 שניות, הזמן המרבי להסרת תוכנה – לא ינוסו שיטות נוספות"_s);
+        QCOMPARE(attempts(machine), QStringList{attempt});
+        QVERIFY(installed(machine, u"Acme.Tool"_s));
+    }
+
     void blankCustomCommandIsSkipped()
     {
         test::SimMachine machine(machineWith({package(u"Plain.App"_s, u"Plain App"_s)}));

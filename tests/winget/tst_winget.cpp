@@ -475,6 +475,29 @@ private Q_SLOTS:
         QCOMPARE(info.packages.at(0).name, u"Git"_s);
     }
 
+    // A list table beyond the capture limit is not read into memory whole, and what was read
+    // is no answer: the scan fails, naming the cut.
+    void installedRefusesAListBeyondTheCaptureLimit()
+    {
+        // A registry entry whose display name is longer than the limit on its own (the
+        // registry sets none); the modern era never cuts a cell.
+        const QString hugeName(kCaptureLimit + 1024, u'x');
+        SimMachine machine(machineWith(
+            {
+                package(u"Git.Git"_s, u"Git"_s, u"winget"_s, u"2.44.0"_s,
+                        installedAs(u"2.43.0"_s, u"Git"_s)),
+                package(u"ARP\\Machine\\X64\\Broken"_s, u"Broken"_s, QString(), QString(),
+                        installedAs(u"1.0"_s, hugeName)),
+            },
+            u"modern"_s, u"1.29.280"_s));
+        auto winget = located();
+        const InstalledInfo info = awaitTask(winget->installed());
+        QCOMPARE(
+            info.failures,
+            QStringList{u"winget list printed more than %1 characters; its table was cut"_s.arg(
+                kCaptureLimit)});
+    }
+
     void presenceKeepsUnknownApart()
     {
         SimMachine machine(machineWith({
