@@ -2,6 +2,7 @@
 // format or winget's export format, and such a file merged into this machine's list.
 #include "cli_command.h"
 #include "state/app_state.h"
+#include "state/escaped_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,7 +130,7 @@ QCoro::Task<int> runImport(QStringList arguments)
         co_return 1;
     }
     // One line a program, tab-separated: what happened, id, source, then the name and category
-    // of an added one or the reason of a skipped one.
+    // of an added one or the reason of a skipped one; then one line for each setting brought in.
     for (const auto &entry : report.added)
         printOut(
             QStringList{u"added"_s, entry->id, entry->source, entry->name, entry->category}.join(
@@ -137,6 +138,15 @@ QCoro::Task<int> runImport(QStringList arguments)
     for (const KitSkip &skip : report.skipped)
         printOut(
             QStringList{u"skipped"_s, skip.id, skip.source, reasonWord(skip.reason)}.join(u'\t'));
+    // The added programs' own settings: not used until confirmed in Tolvane (or run with
+    // --trust-list-settings), and shown escaped where they hold hidden characters.
+    for (const KitSetting &setting : report.unconfirmed)
+        printOut(QStringList{u"unconfirmed"_s, setting.id, setting.source, setting.key,
+                             escapedText(setting.text)}
+                     .join(u'\t'));
+    if (!report.unconfirmed.isEmpty())
+        printErr(u"tolvanectl: the imported settings are not used until confirmed in Tolvane's "
+                 u"silent-settings dialog"_s);
     co_return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "state/app_state.h"
 
 #include "platform/paths.h"
+#include "platform/protected_file.h"
 #include "state/install_texts.h"
 #include "state/list_file_saver.h"
 #include "state/texts.h"
@@ -66,6 +67,8 @@ void AppState::setDataFolder(const QString &folder)
     dataDir = folder;
     listFile = joinPath(folder, u"apps.json"_s);
     logFile = joinPath(folder, u"install-log.txt"_s);
+    if (confirmations.keyFolder.isEmpty())
+        confirmations.keyFolder = protectedFolder(folder);
 }
 
 void AppState::reportStartupFailure(const QString &error)

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 
 #include "state/catalog.h"
+#include "state/escaped_text.h"
 #include "state/texts.h"
 
 #include <QDateTime>
@@ -42,6 +43,24 @@ QString catalogName(const QString &id)
             return program.name;
     }
     return {};
+}
+
+// Every own setting of an entry just added from a kit: unconfirmed, listed and logged. The
+// kit's confirmation, if it carried one, is not taken over.
+void noteUnconfirmedSettings(const AppEntry &entry, KitImportReport &report,
+                             const std::function<void(const QString &)> &log)
+{
+    const std::pair<QString, const std::optional<QString> *> settings[] = {
+        {u"override"_s, &entry.override},
+        {u"installArgs"_s, &entry.installArgs},
+        {u"uninstallCommand"_s, &entry.uninstallCommand},
+    };
+    for (const auto &[key, text] : settings) {
+        if (!*text)
+            continue;
+        report.unconfirmed.append({entry.name, entry.id, entry.source, key, **text});
+        log(texts::kitUnconfirmed.arg(entry.name, entry.id, key, escapedText(**text)));
+    }
 }
 
 } // namespace
@@ -173,6 +192,7 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
         apps.append(added);
         report.added.append(added);
         log(texts::addedToList.arg(added->name, added->id, added->source));
+        noteUnconfirmedSettings(*added, report, [this](const QString &line) { log(line); });
     }
     // One arg() call: a path may hold "%1" itself.
     log(texts::kitImported.arg(origin, QString::number(report.added.size()),

@@ -57,6 +57,12 @@ inline const QString stopRequested = u"התבקשה עצירה – התור יי
 inline const QString notOnComputer
     = u"נכשלה: %1 [%2] – winget דיווח על הצלחה, אך התוכנה לא נמצאת במחשב"_s;
 
+// a program's own settings that this user did not confirm in Tolvane: %1 their keys
+inline const QString settingsSkipped
+    = u"   הגדרות שלא אושרו ב-Tolvane לא בשימוש: %1 (לאישור: הגדרות התוכנה ← \"שמור\")"_s;
+inline const QString settingsTrusted
+    = u"   הגדרות שלא אושרו ב-Tolvane בשימוש בכל זאת (--trust-list-settings): %1"_s;
+
 // ---- queue: an entry's status text
 inline const QString statusWaiting = u"ממתינה"_s;
 inline const QString statusSkipped = u"דולגה (נעצר)"_s;

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "state/install_texts.h"
 #include "state/run_outcome.h"
+#include "state/run_settings.h"
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
 
@@ -155,16 +156,19 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
         m_state.announceProgress(target);
     };
 
+    const RunSettings settings
+        = runSettings(*entry, removal, m_state.confirmations, trustUnconfirmedSettings,
+                      [this](const QString &line) { m_state.log(line); });
     Winget &winget = m_state.winget;
     qint64 code = kExitStartFailed;
     try {
         if (removal) {
             SmartUninstaller uninstaller(winget);
-            code = co_await uninstaller.uninstall(entry->uninstallCommand, entry->id, entry->name,
+            code = co_await uninstaller.uninstall(settings.uninstallCommand, entry->id, entry->name,
                                                   onLine, onProgress);
         } else {
-            code = co_await winget.install(entry->id, entry->source, entry->installArgs, onLine,
-                                           onProgress, entry->effectiveOverride());
+            code = co_await winget.install(entry->id, entry->source, settings.installArgs, onLine,
+                                           onProgress, settings.override);
         }
     } catch (const std::exception &error) {
         m_state.log(texts::runFailed + QString::fromUtf8(error.what()));
