@@ -221,22 +221,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<Change>("first");
         QTest::addColumn<Change>("second");
-        const auto set
-            = [](std::optional<QString> o, std::optional<QString> i, std::optional<QString> u) {
-                  return Change([=](AppEntry &e) {
-                      e.override = o;
-                      e.installArgs = i;
-                      e.uninstallCommand = u;
-                  });
-              };
+        // The three settings in order, each a text or, as a null QString, none.
+        const auto set = [](QString o, QString i, QString u) {
+            const auto setting = [](const QString &text) {
+                return text.isNull() ? std::optional<QString>() : std::optional<QString>(text);
+            };
+            return Change([=](AppEntry &e) {
+                e.override = setting(o);
+                e.installArgs = setting(i);
+                e.uninstallCommand = setting(u);
+            });
+        };
+        const QString none;
         QTest::newRow("text split differently")
-            << set(u"ab"_s, u""_s, std::nullopt) << set(u"a"_s, u"b"_s, std::nullopt);
+            << set(u"ab"_s, u""_s, none) << set(u"a"_s, u"b"_s, none);
         QTest::newRow("same text, another field")
-            << set(u"x"_s, std::nullopt, std::nullopt) << set(std::nullopt, u"x"_s, std::nullopt);
-        QTest::newRow("empty or none") << set(u""_s, std::nullopt, std::nullopt)
-                                       << set(std::nullopt, std::nullopt, std::nullopt);
-        QTest::newRow("lone surrogates") << set(QString(QChar(0xD800)), std::nullopt, std::nullopt)
-                                         << set(QString(QChar(0xD801)), std::nullopt, std::nullopt);
+            << set(u"x"_s, none, none) << set(none, u"x"_s, none);
+        QTest::newRow("empty or none") << set(u""_s, none, none) << set(none, none, none);
+        QTest::newRow("lone surrogates")
+            << set(QString(QChar(0xD800)), none, none) << set(QString(QChar(0xD801)), none, none);
     }
     void signedBytesTellTheSettingsApart()
     {
