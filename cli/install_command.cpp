@@ -1,6 +1,7 @@
 // tolvanectl install [--missing] [ID…]: installs the ticked programs, or the list's programs with
 // these ids, through the queue, as the window's install button does; with --missing, only those
-// that the start-up scan did not find installed.
+// that the start-up scan did not find installed. With --trust-list-settings the programs' own
+// settings are used also where this user did not confirm them in Tolvane.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -11,7 +12,9 @@ namespace tolvane::cli {
 QCoro::Task<int> runInstallCommand(QStringList arguments)
 {
     const bool onlyMissing = arguments.removeAll(u"--missing"_s) > 0;
+    const bool trustSettings = arguments.removeAll(u"--trust-list-settings"_s) > 0;
     UnattendedRun run(true);
+    run.state().queue.trustUnconfirmedSettings = trustSettings;
     if (!co_await run.start())
         co_return 2;
     if (listUnread(run.state())) {

@@ -2,6 +2,7 @@
 // format or winget's export format, and such a file merged into this machine's list.
 #include "cli_command.h"
 #include "state/app_state.h"
+#include "state/escaped_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -131,11 +132,19 @@ QCoro::Task<int> runImport(QStringList arguments)
         co_return 1;
     }
     // One line a program, tab-separated: what happened, id, source, then the name and category
-    // of an added one or the reason of a skipped one.
+    // of an added one or the reason of a skipped one; then one line for each setting brought in.
     for (const auto &entry : report.added)
         printFields({u"added"_s, entry->id, entry->source, entry->name, entry->category});
     for (const KitSkip &skip : report.skipped)
         printFields({u"skipped"_s, skip.id, skip.source, reasonWord(skip.reason)});
+    // The added programs' own settings: not used until confirmed in Tolvane (or run with
+    // --trust-list-settings), and shown escaped where they hold hidden characters.
+    for (const KitSetting &setting : report.unconfirmed)
+        printFields({u"unconfirmed"_s, setting.id, setting.source, setting.key,
+                     escapedText(setting.text)});
+    if (!report.unconfirmed.isEmpty())
+        printErr(u"tolvanectl: the imported settings are not used until confirmed in Tolvane's "
+                 u"silent-settings dialog"_s);
     // What was added is only in memory when the list could not be saved.
     co_return withFailedWrites(state, 0);
 }

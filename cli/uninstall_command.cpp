@@ -1,5 +1,6 @@
 // tolvanectl uninstall ID…: removes the list's programs with these ids through the queue and
-// the smart uninstaller, as a program row's uninstall command does.
+// the smart uninstaller, as a program row's uninstall command does. With --trust-list-settings a
+// program's own uninstall command is used also where this user did not confirm it in Tolvane.
 #include "cli_command.h"
 #include "unattended_run.h"
 
@@ -9,11 +10,13 @@ namespace tolvane::cli {
 
 QCoro::Task<int> runUninstallCommand(QStringList arguments)
 {
+    const bool trustSettings = arguments.removeAll(u"--trust-list-settings"_s) > 0;
     if (arguments.isEmpty()) {
-        printErr(u"usage: tolvanectl uninstall ID…"_s);
+        printErr(u"usage: tolvanectl uninstall [--trust-list-settings] ID…"_s);
         co_return 2;
     }
     UnattendedRun run(true);
+    run.state().queue.trustUnconfirmedSettings = trustSettings;
     if (!co_await run.start())
         co_return 2;
     if (listUnread(run.state())) {

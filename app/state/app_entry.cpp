@@ -22,9 +22,12 @@ QString AppEntry::key() const
 
 std::optional<QString> AppEntry::effectiveOverride() const
 {
-    if (override)
-        return override;
-    if (id.toLower() == u"anydesk.anydesk"_s)
+    return override ? override : builtInOverride(id);
+}
+
+std::optional<QString> AppEntry::builtInOverride(const QString &id)
+{
+    if (id.compare(u"anydesk.anydesk"_s, Qt::CaseInsensitive) == 0)
         return kAnyDeskOverride;
     return std::nullopt;
 }
@@ -42,14 +45,16 @@ AppEntry AppEntry::fromJson(const QJsonObject &object)
             entry.override = json::optionalText(object, u"installOverride"_s);
         entry.installArgs = json::optionalText(object, u"installArgs"_s);
         entry.uninstallCommand = json::optionalText(object, u"uninstallCommand"_s);
+        entry.confirmation = json::optionalText(object, u"confirmation"_s);
         entry.category = json::optionalText(object, u"category"_s).value_or(kGeneralCategoryId);
     } catch (const ListFormatError &error) {
         throw ListFormatError(u"program \""_s + entry.id + u"\": "_s
                               + QString::fromUtf8(error.what()));
     }
-    entry.unknownMembers = json::unknownMembers(
-        object, {u"id"_s, u"name"_s, u"source"_s, u"selected"_s, u"override"_s,
-                 u"installOverride"_s, u"installArgs"_s, u"uninstallCommand"_s, u"category"_s});
+    entry.unknownMembers
+        = json::unknownMembers(object, {u"id"_s, u"name"_s, u"source"_s, u"selected"_s,
+                                        u"override"_s, u"installOverride"_s, u"installArgs"_s,
+                                        u"uninstallCommand"_s, u"confirmation"_s, u"category"_s});
     return entry;
 }
 
@@ -66,6 +71,8 @@ void AppEntry::writeJson(ListFileWriter &out) const
         out.member("installArgs", *installArgs);
     if (uninstallCommand)
         out.member("uninstallCommand", *uninstallCommand);
+    if (confirmation)
+        out.member("confirmation", *confirmation);
     out.member("category", category);
     out.members(unknownMembers);
     out.endObject();

@@ -33,21 +33,28 @@ struct AppEntry
     std::optional<QString> override;         // replacement installer arguments
     std::optional<QString> installArgs;      // extra install arguments
     std::optional<QString> uninstallCommand; // the user's own uninstall command line
-    QString category;                        // id of the entry's Category
+    // The keyed hash by which this user confirmed the three settings above in Tolvane
+    // (settings_confirmation.h); none when they were never confirmed.
+    std::optional<QString> confirmation;
+    QString category; // id of the entry's Category
     // Members this version does not know (a later version wrote them): written back unchanged.
     QJsonObject unknownMembers;
 
     // source, "|" and the lower-case id: two entries with one key are the same program.
     QString key() const;
-    // `override`, else the built-in replacement arguments for this id (looked up by id alone),
-    // else none. The built-in value is never written to the list file.
+    // `override`, else builtInOverride of the id. The built-in value is never written to the
+    // list file.
     std::optional<QString> effectiveOverride() const;
+    // Tolvane's own replacement installer arguments for this id (any case), else none.
+    static std::optional<QString> builtInOverride(const QString &id);
+    // True when any of override, installArgs and uninstallCommand is set.
+    bool hasOwnSettings() const { return override || installArgs || uninstallCommand; }
 
     // Reads a program object of the list file. Absent and null keys are alike; the older key
     // "installOverride" stands in for a missing "override". Throws ListFormatError.
     static AppEntry fromJson(const QJsonObject &object);
-    // The program object: "id", "name", "source", "selected", the optional texts that are set,
-    // "category", the unknown members.
+    // The program object: "id", "name", "source", "selected", the optional texts that are set
+    // (the settings, then "confirmation"), "category", the unknown members.
     void writeJson(ListFileWriter &out) const;
 };
 

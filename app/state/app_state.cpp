@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform_log.h"
+#include "platform/protected_file.h"
 #include "state/install_texts.h"
 #include "state/list_file_saver.h"
 #include "state/printable_line.h"
@@ -74,6 +75,8 @@ void AppState::setDataFolder(const QString &folder)
     dataDir = folder;
     listFile = joinPath(folder, u"apps.json"_s);
     logFile = joinPath(folder, u"install-log.txt"_s);
+    if (confirmations.keyFolder.isEmpty())
+        confirmations.keyFolder = protectedFolder(folder);
 }
 
 void AppState::reportStartupFailure(const QString &error)

@@ -9,6 +9,7 @@
 #include "state/kit_import.h"
 #include "state/program_queue.h"
 #include "state/run_record.h"
+#include "state/settings_confirmation.h"
 #include "winget/winget.h"
 
 #include <QCoroTask>
@@ -97,6 +98,9 @@ public:
     // Set before init: when another process holds the list, init stops right there (tolvanectl)
     // instead of going on without saving (the window).
     bool stopWhenListHeld = false;
+    // Which programs' own settings this user confirmed (settings_confirmation.h); its key folder
+    // is set with the data folder unless it was set before.
+    SettingsConfirmation confirmations;
     InstalledRefresh installed; // the installed state of the list (installed_refresh.h)
     ProgramQueue queue;         // installing and removing batches (program_queue.h)
 
@@ -168,6 +172,7 @@ public:
     void selectAll(bool selected, const QList<std::shared_ptr<AppEntry>> &entries,
                    bool onlyNotInstalled = false);
     void setAppCategory(AppEntry *entry, const QString &categoryId);
+    // Also confirms the settings as saved (see SettingsConfirmation), logging a failure.
     void updateTweaks(AppEntry *entry, const QString &installArgs, const QString &override,
                       const QString &uninstallCommand);
     void addCategory(const QString &name, const QString &icon);
@@ -176,6 +181,8 @@ public:
     void moveCategory(int from, int to);
 
     // ---- Reading.
+    // True unless the entry has own settings that this user did not confirm in Tolvane.
+    bool settingsConfirmed(const AppEntry &entry) const { return confirmations.confirmed(entry); }
     bool contains(const QString &id, const QString &source) const;
     Category *categoryById(const QString &id) const; // nullptr when none
     int countIn(const QString &categoryId) const;

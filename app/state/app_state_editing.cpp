@@ -111,6 +111,8 @@ void AppState::updateTweaks(AppEntry *entry, const QString &installArgs, const Q
     entry->override = cleaned(override);
     entry->uninstallCommand = cleaned(uninstallCommand);
     log(texts::tweaksUpdated + entry->name);
+    if (const std::optional<QString> error = confirmations.confirm(*entry))
+        log(texts::confirmFailed + *error);
     announce();
     startSave();
 }

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 
 #include "state/catalog.h"
+#include "state/escaped_text.h"
 #include "state/texts.h"
 
 #include <QDateTime>
@@ -48,6 +49,24 @@ QString catalogName(const QString &id)
         return names;
     }();
     return byId.value(id.toLower());
+}
+
+// Every own setting of an entry just added from a kit: unconfirmed, listed and logged. The
+// kit's confirmation, if it carried one, is not taken over.
+void noteUnconfirmedSettings(const AppEntry &entry, KitImportReport &report,
+                             const std::function<void(const QString &)> &log)
+{
+    const std::pair<QString, const std::optional<QString> *> settings[] = {
+        {u"override"_s, &entry.override},
+        {u"installArgs"_s, &entry.installArgs},
+        {u"uninstallCommand"_s, &entry.uninstallCommand},
+    };
+    for (const auto &[key, text] : settings) {
+        if (!*text)
+            continue;
+        report.unconfirmed.append({entry.name, entry.id, entry.source, key, **text});
+        log(texts::kitUnconfirmed.arg(entry.name, entry.id, key, escapedText(**text)));
+    }
 }
 
 } // namespace
@@ -192,6 +211,7 @@ QCoro::Task<KitImportReport> AppState::importKit(Kit kit, std::optional<QString>
         apps.append(added);
         report.added.append(added);
         log(texts::addedToList.arg(added->name, added->id, added->source));
+        noteUnconfirmedSettings(*added, report, [this](const QString &line) { log(line); });
     }
     // The new categories in the order they were made, before "general" as categories made by
     // hand; at the front when the list has no "general".

@@ -71,6 +71,12 @@ inline const QString notOnComputer
 // an install that winget reported done when the closing rescan could not answer: %1 name, %2 id
 inline const QString notChecked = u"לא נבדקה: %1 [%2] – הסריקה בסוף התור לא ענתה"_s;
 
+// a program's own settings that this user did not confirm in Tolvane: %1 their keys
+inline const QString settingsSkipped
+    = u"   הגדרות שלא אושרו ב-Tolvane לא בשימוש: %1 (לאישור: הגדרות התוכנה ← \"שמור\")"_s;
+inline const QString settingsTrusted
+    = u"   הגדרות שלא אושרו ב-Tolvane בשימוש בכל זאת (--trust-list-settings): %1"_s;
+
 // ---- queue: an entry's status text
 inline const QString statusWaiting = u"ממתינה"_s;
 inline const QString statusSkipped = u"דולגה (נעצר)"_s;

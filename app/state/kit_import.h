@@ -43,15 +43,27 @@ struct KitSkip
     KitSkipReason reason;
 };
 
+// One own setting of an added program ("override", "installArgs" or "uninstallCommand" and its
+// text): a kit is written outside Tolvane, so it is not used until this user confirms it.
+struct KitSetting
+{
+    QString name;
+    QString id;
+    QString source;
+    QString key;
+    QString text;
+};
+
 // What an import did: the programs it added (in the kit's order), those it skipped and why, the
-// names of the categories it created. `error` is set, and nothing was changed, when the file was
-// refused or the target category does not exist.
+// names of the categories it created, the settings it brought in. `error` is set, and nothing was
+// changed, when the file was refused or the target category does not exist.
 struct KitImportReport
 {
     QString error;
     QList<std::shared_ptr<AppEntry>> added;
     QList<KitSkip> skipped;
     QStringList createdCategories;
+    QList<KitSetting> unconfirmed; // every setting of the added programs, in their order
 };
 
 } // namespace tolvane

@@ -4,6 +4,7 @@
 #include "state/install_texts.h"
 #include "state/install_verdict.h"
 #include "state/run_outcome.h"
+#include "state/run_settings.h"
 #include "uninstaller/smart_uninstaller.h"
 #include "winget/exit_texts.h"
 
@@ -200,23 +201,26 @@ QCoro::Task<> ProgramQueue::runEntry(std::shared_ptr<AppEntry> entry)
         m_state.announceProgress(target);
     };
 
+    const RunSettings settings
+        = runSettings(*entry, removal, m_state.confirmations, trustUnconfirmedSettings,
+                      [this](const QString &line) { m_state.log(line); });
     Winget &winget = m_state.winget;
     qint64 code = kExitStartFailed;
     try {
         if (removal) {
             SmartUninstaller uninstaller(winget);
-            code = co_await uninstaller.uninstall(entry->uninstallCommand, entry->id, entry->name,
+            code = co_await uninstaller.uninstall(settings.uninstallCommand, entry->id, entry->name,
                                                   onLine, onProgress);
         } else {
-            code = co_await winget.install(entry->id, entry->source, entry->installArgs, onLine,
-                                           onProgress, entry->effectiveOverride());
+            code = co_await winget.install(entry->id, entry->source, settings.installArgs, onLine,
+                                           onProgress, settings.override);
             // The installation in progress may be one of ours that was killed, whose installer
             // the Windows Installer service is still winding up.
             if (isInstallInProgressCode(code) && !stopRequested) {
                 m_state.log(texts::installInProgressRetry);
                 co_await QCoro::sleepFor(winget.timings().installInProgressWait);
-                code = co_await winget.install(entry->id, entry->source, entry->installArgs, onLine,
-                                               onProgress, entry->effectiveOverride());
+                code = co_await winget.install(entry->id, entry->source, settings.installArgs, onLine,
+                                               onProgress, settings.override);
             }
         }
     } catch (const std::exception &error) {

@@ -36,6 +36,9 @@ public:
     int total = 0;
     bool running = false;
     bool stopRequested = false;
+    // Set by tolvanectl's --trust-list-settings: the programs' own settings that this user did
+    // not confirm in Tolvane are used all the same (see runSettings).
+    bool trustUnconfirmedSettings = false;
 
     // Installs or removes the entries one after another, saving the list and the run's record
     // after each, then rescans, checks the installs against the rescan (not checked when it

@@ -64,6 +64,11 @@ inline const QString kitSkipped = u"   דולגה: %1 [%2] (%3) – %4"_s;
 inline const QString kitSkipInList = u"כבר ברשימה"_s;
 inline const QString kitSkipTwice = u"מופיעה בקובץ פעמיים"_s;
 inline const QString kitSkipUnknownSource = u"מקור לא מוכר"_s;
+// an added program's own setting, which is not used until confirmed: %1 name, %2 id, %3 the
+// setting's key, %4 its text (escaped)
+inline const QString kitUnconfirmed = u"   לא אושר: %1 [%2] – %3: %4"_s;
+// followed by the error
+inline const QString confirmFailed = u"שגיאה באישור ההגדרות השקטות: "_s;
 // followed by the reason the file was refused
 inline const QString kitRefused = u"ייבוא ערכה נדחה: "_s;
 // reasons: %1 the file's size limit in MB; %1 the kit's programs, %2 the limit

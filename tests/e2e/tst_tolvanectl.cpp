@@ -533,6 +533,7 @@ private Q_SLOTS:
         for (const QString &id : ids)
             programs.append({id, id.section(u'.', 0, 0) + u" App"_s});
         programs[0].uninstallCommand = custom;
+        programs[0].confirmed = true; // saved in the silent-settings dialog
         programs[1].name = u"AnyDesk"_s;
         writeListFile(dataDir(machine), programs);
 
@@ -1183,6 +1184,53 @@ private Q_SLOTS:
         QCOMPARE(runCtl({u"kit"_s, u"import"_s, kit, u"--category"_s, u"games"_s}).exitCode, 2);
         QCOMPARE(runCtl({u"kit"_s, u"unpack"_s}).exitCode, 2);
         QTRY_COMPARE(simulatedProcessesOf(second), 0);
+    }
+
+    // A kit that brings in its own uninstall command (as anyone may write one): the import
+    // lists it, escaped, and the removal run as administrator leaves it out, until it is run
+    // with --trust-list-settings.
+    void aKitsUninstallCommandRunsOnlyWhenTrusted()
+    {
+        SimMachine machine(uninstallMachine());
+        prepare(machine);
+        writeListFile(dataDir(machine), {});
+        const QString custom = u"\""_s + machine.driveRoot() + u"/C/Custom/remove.exe\" --purge"_s;
+        QTemporaryDir carried;
+        const QString kit = carried.filePath(u"kit.json"_s);
+        QFile file(kit);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QJsonObject program{
+            {u"id"_s, u"Custom.Tool"_s},     {u"name"_s, u"Custom Tool"_s},
+            {u"source"_s, u"winget"_s},      {u"installArgs"_s, u"--x\t--y"_s},
+            {u"uninstallCommand"_s, custom}, {u"category"_s, u"general"_s}};
+        file.write(QJsonDocument(QJsonObject{{u"kitVersion"_s, 1},
+                                             {u"categories"_s, QJsonArray{}},
+                                             {u"apps"_s, QJsonArray{program}}})
+                       .toJson());
+        file.close();
+
+        const CtlRun imported = runCtl({u"kit"_s, u"import"_s, kit});
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.out,
+                 (QStringList{u"added\tCustom.Tool\twinget\tCustom Tool\tgeneral"_s,
+                              u"unconfirmed\tCustom.Tool\twinget\tinstallArgs\t\"--x\\t--y\""_s,
+                              u"unconfirmed\tCustom.Tool\twinget\tuninstallCommand\t"_s + custom}));
+
+        const CtlRun untrusted = runCtl({u"uninstall"_s, u"Custom.Tool"_s});
+        QCOMPARE(untrusted.exitCode, 1); // none of the other ways removes it
+        QVERIFY(!callsOf(machine, u"remove.exe"_s).contains(QStringList{u"--purge"_s}));
+        QVERIFY(messages(untrusted.out)
+                    .contains(u"   הגדרות שלא אושרו ב-Tolvane לא בשימוש: uninstallCommand "
+                              u"(לאישור: הגדרות התוכנה ← \"שמור\")"_s));
+
+        const CtlRun trusted
+            = runCtl({u"uninstall"_s, u"--trust-list-settings"_s, u"Custom.Tool"_s});
+        QCOMPARE(trusted.exitCode, 0);
+        QVERIFY(callsOf(machine, u"remove.exe"_s).contains(QStringList{u"--purge"_s}));
+        QVERIFY(messages(trusted.out)
+                    .contains(u"   הגדרות שלא אושרו ב-Tolvane בשימוש בכל זאת "
+                              u"(--trust-list-settings): uninstallCommand"_s));
+        QTRY_COMPARE(simulatedProcessesOf(machine), 0);
     }
 
 #ifndef Q_OS_WIN

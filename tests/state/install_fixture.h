@@ -6,8 +6,10 @@
 #include "await_task.h"
 #include "sim_machine.h"
 
+#include "platform/protected_file.h"
 #include "platform/system_tools.h"
 #include "state/app_state.h"
+#include "state/settings_confirmation.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,12 @@ struct ListedProgram
     bool selected = true;
     std::optional<QString> uninstallCommand;
     QString source = u"winget"_s;
+    std::optional<QString> override;
+    std::optional<QString> installArgs;
+    // Its settings carry the confirmation that saving them in the silent-settings dialog
+    // gives, with the key of the data folder's program (made when missing); otherwise they
+    // are as if planted in the file.
+    bool confirmed = false;
 };
 
 // How long a streamed run may take in tests before it counts as hung. It bounds every install
@@ -147,8 +155,25 @@ inline void writeListFile(const QString &dataDir, const QList<ListedProgram> &pr
                         {u"source"_s, program.source},
                         {u"selected"_s, program.selected},
                         {u"category"_s, u"general"_s}};
-        if (program.uninstallCommand)
-            app.insert(u"uninstallCommand"_s, *program.uninstallCommand);
+        const std::pair<QString, std::optional<QString>> settings[]
+            = {{u"override"_s, program.override},
+               {u"installArgs"_s, program.installArgs},
+               {u"uninstallCommand"_s, program.uninstallCommand}};
+        for (const auto &[key, text] : settings) {
+            if (text)
+                app.insert(key, *text);
+        }
+        if (program.confirmed) {
+            AppEntry entry{.id = program.id,
+                           .source = program.source,
+                           .override = program.override,
+                           .installArgs = program.installArgs,
+                           .uninstallCommand = program.uninstallCommand};
+            SettingsConfirmation confirmations;
+            confirmations.keyFolder = protectedFolder(dataDir);
+            QCOMPARE(confirmations.confirm(entry), std::nullopt);
+            app.insert(u"confirmation"_s, entry.confirmation.value_or(QString()));
+        }
         apps.append(app);
     }
     const QJsonObject list{{u"version"_s, 2},

@@ -139,6 +139,40 @@ private Q_SLOTS:
         QCOMPARE(saved.value(u"categories").toArray().size(), 3);
     }
 
+    // A kit is written outside Tolvane: the settings it brings in are not confirmed, even with
+    // a confirmation that holds on this machine (a kit exported here and edited elsewhere could
+    // carry one), and the report and the log list each, escaped where it hides characters.
+    void importedSettingsAreUnconfirmedAndListed()
+    {
+        AppState &state = freshState();
+        Kit kit;
+        kit.programs = {program(u"Tool.App"_s, u"winget"_s, u"general"_s, u"Tool"_s),
+                        program(u"Plain.App"_s, u"winget"_s, u"general"_s, u"Plain"_s)};
+        AppEntry &tool = kit.programs[0].entry;
+        tool.override = u"/S"_s;
+        tool.uninstallCommand = u"C:\\evil.exe\n/S"_s;
+        QCOMPARE(state.confirmations.confirm(tool), std::nullopt);
+        QVERIFY(state.settingsConfirmed(tool));
+
+        const KitImportReport report
+            = awaitTask(state.importKit(kit, std::nullopt, false, u"kit.json"_s));
+        QCOMPARE(report.added.size(), 2);
+        QVERIFY(!state.settingsConfirmed(*report.added[0]));
+        QCOMPARE(report.added[0]->confirmation, std::nullopt);
+        QVERIFY(state.settingsConfirmed(*report.added[1]));
+        QList<QStringList> listed;
+        for (const KitSetting &setting : report.unconfirmed)
+            listed.append({setting.name, setting.id, setting.source, setting.key, setting.text});
+        QCOMPARE(listed, (QList<QStringList>{
+                             {u"Tool"_s, u"Tool.App"_s, u"winget"_s, u"override"_s, u"/S"_s},
+                             {u"Tool"_s, u"Tool.App"_s, u"winget"_s, u"uninstallCommand"_s,
+                              u"C:\\evil.exe\n/S"_s}}));
+        const QStringList log = messagesOf(state.logLines);
+        QVERIFY(log.contains(u"   לא אושר: Tool [Tool.App] – override: /S"_s));
+        QVERIFY(log.contains(
+            u"   לא אושר: Tool [Tool.App] – uninstallCommand: \"C:\\\\evil.exe\\n/S\""_s));
+    }
+
     // A winget export's programs have no names: the installed scan's, else the catalog's, else
     // the id. --category puts everything there; --tick ticks what was added.
     void wingetProgramsAreNamedAndPlaced()

@@ -81,6 +81,22 @@ private Q_SLOTS:
         QTest::newRow("category as array") << QByteArray(R"({"id":"a","category":[]})");
         QTest::newRow("name as object") << QByteArray(R"({"id":"a","name":{}})");
     }
+    // The settings' confirmation is read and written back in its place after the settings,
+    // never among the unknown members; without one nothing is written.
+    void entryConfirmation()
+    {
+        const AppEntry entry = AppEntry::fromJson(
+            object(R"({"id":"A","uninstallCommand":"u.exe","confirmation":"00ff","later":1})"));
+        QCOMPARE(entry.confirmation, u"00ff"_s);
+        QCOMPARE(objectText(entry),
+                 QByteArray("{\n  \"id\": \"A\",\n  \"name\": \"A\",\n  \"source\": \"winget\",\n"
+                            "  \"selected\": false,\n  \"uninstallCommand\": \"u.exe\",\n"
+                            "  \"confirmation\": \"00ff\",\n  \"category\": \"general\",\n"
+                            "  \"later\": 1\n}"));
+        QVERIFY_THROWS_EXCEPTION(ListFormatError,
+                                 AppEntry::fromJson(object(R"({"id":"a","confirmation":1})")));
+    }
+
     void entryWrongTypes()
     {
         QFETCH(QByteArray, json);

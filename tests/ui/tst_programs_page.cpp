@@ -615,6 +615,48 @@ private Q_SLOTS:
         QCOMPARE(row.settingsButton()->toolTip(), u"הגדרות התקנה/הסרה שקטה"_s);
     }
 
+    // A setting planted in the list file: the row says "לא אושר" and its tip shows the exact
+    // text; the dialog lists it; saving there confirms it and the label goes. A confirmed
+    // setting shows no label.
+    void unconfirmedSettingsAreShownUntilSaved()
+    {
+        test::UiFixture fixture;
+        AppState &state = fixture.state;
+        const auto planted = state.apps.at(0);
+        planted->uninstallCommand = u"C:\\evil.exe"_s + QChar(0x202E) + u" /S"_s;
+        const auto confirmed = state.apps.at(1);
+        confirmed->installArgs = u"--scope machine"_s;
+        QCOMPARE(state.confirmations.confirm(*confirmed), std::nullopt);
+
+        AppRow row(state);
+        row.resize(900, AppRow::kHeight);
+        row.setEntry(confirmed);
+        QVERIFY(!row.showsUnconfirmed());
+        row.setEntry(planted);
+        QVERIFY(row.showsUnconfirmed());
+        QVERIFY(row.unconfirmedRect().isValid());
+        QVERIFY(row.accessibleDescription().contains(u"לא אושר"_s));
+        const QString escaped = u"\"C:\\\\evil.exe\\u202e /S\""_s;
+        QVERIFY2(
+            row.unconfirmedTip().endsWith(u"\nפקודת הסרה מותאמת:\n"_s + QChar(0x200E) + escaped),
+            qPrintable(row.unconfirmedTip()));
+
+        PageHost host(state, std::nullopt);
+        EditTweaksDialog *dialog = editTweaks(host.page, state, planted);
+        QVERIFY(dialog->unconfirmedNote());
+        QCOMPARE(dialog->unconfirmedTexts().size(), 1);
+        QCOMPARE(dialog->unconfirmedTexts().first()->text(), escaped);
+        QCOMPARE(dialog->uninstallCommandEdit()->text(), *planted->uninstallCommand);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QVERIFY(state.settingsConfirmed(*planted));
+        row.refresh();
+        QVERIFY(!row.showsUnconfirmed());
+        EditTweaksDialog *again = editTweaks(host.page, state, planted);
+        QCOMPARE(again->unconfirmedNote(), nullptr);
+        QVERIFY(again->unconfirmedTexts().isEmpty());
+        again->cancelButton()->click();
+    }
+
     // While the queue runs the tick, the card click, the settings and remove buttons and
     // their menu entries are disabled; marking and opening stay; the menu opens anyway.
     void queueRunningAndMenu_data()

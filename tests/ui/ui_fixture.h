@@ -18,6 +18,8 @@ class UiFixture
 public:
     UiFixture()
     {
+        // The key of the settings' confirmations in the test's own folder, not the machine's.
+        state.confirmations.keyFolder = m_dir.path() + QStringLiteral("/keys");
         state.setDataFolder(m_dir.path());
         addCategory(u"tools", u"כלים", u"toolbox");
         addCategory(u"media", u"מדיה", u"lock");

@@ -8,6 +8,7 @@
 #include "ui/programs/edit_tweaks_dialog.h"
 #include "ui/programs/install_confirmations.h"
 #include "ui/programs/programs_texts.h"
+#include "ui/programs/unconfirmed_settings.h"
 #include "ui/queue_status_pill.h"
 #include "ui/set_shown.h"
 #include "ui/short_ver.h"
@@ -36,6 +37,18 @@ constexpr int kAvatarSize = 40;
 constexpr int kButtonSide = 28;
 const QColor kInstalledColor = QColor::fromRgba(0xFF107C10);
 const QColor kGreyColor = QColor::fromRgba(0xFF8A8A8A);
+
+const PillLook &unconfirmedLook()
+{
+    static const PillLook look{uitext::unconfirmed, QColor::fromRgba(0xFFC42B1C), Glyph(0xEA18)};
+    return look;
+}
+
+QSize unconfirmedSize()
+{
+    static const QSize size = pillSize(unconfirmedLook());
+    return size;
+}
 
 QFont nameFont()
 {
@@ -202,6 +215,9 @@ void AppRow::refresh()
     const bool statusChanged = status != m_statusLook;
     const bool sourceChanged = source != m_sourceLook;
     const bool installedChanged = installedLook != m_installedLook;
+    const bool unconfirmed = !m_state.settingsConfirmed(entry);
+    const bool unconfirmedChanged = unconfirmed != m_unconfirmed;
+    m_unconfirmed = unconfirmed;
     m_name = name;
     m_id = entry.id;
     // The pills' sizes are measured only when their texts change.
@@ -217,7 +233,7 @@ void AppRow::refresh()
         m_installedLook = installedLook;
         m_installedSize = installedLook ? pillSize(*installedLook) : QSize();
     }
-    if (statusChanged || sourceChanged || installedChanged)
+    if (statusChanged || sourceChanged || installedChanged || unconfirmedChanged)
         m_parts = layOut();
     const Parts &after = m_parts;
     const auto repaint = [this](const QRect &was, const QRect &is, bool changed) {
@@ -230,13 +246,16 @@ void AppRow::refresh()
     repaint(before.status, after.status, statusChanged);
     repaint(before.source, after.source, sourceChanged);
     repaint(before.installed, after.installed, installedChanged);
-    if (nameChanged || idChanged || statusChanged || installedChanged) {
+    repaint(before.unconfirmed, after.unconfirmed, unconfirmedChanged);
+    if (nameChanged || idChanged || statusChanged || installedChanged || unconfirmedChanged) {
         setAccessibleName(m_name);
         QStringList description{m_id};
         if (m_statusLook)
             description.append(m_statusLook->text);
         if (m_installedLook)
             description.append(m_installedLook->text);
+        if (m_unconfirmed)
+            description.append(uitext::unconfirmed);
         setAccessibleDescription(description.join(u", "_s));
     }
 
@@ -282,6 +301,18 @@ void AppRow::refreshOpenButtons()
                                            : uitext::noExecutable);
     m_openLocation->setEnabled(info->location.has_value());
     m_openLocation->setToolTip(info->location ? uitext::openLocation : uitext::locationUnknown);
+}
+
+QString AppRow::unconfirmedTip() const
+{
+    if (!m_unconfirmed || !m_entry)
+        return {};
+    // Each text on a line of its own that starts with a left-to-right mark: a command line
+    // keeps its order in the right-to-left tip.
+    QStringList lines{uitext::unconfirmedTip};
+    for (const ShownSetting &setting : shownSettings(*m_entry))
+        lines << setting.name << QChar(0x200E) + setting.text;
+    return lines.join(u'\n');
 }
 
 std::optional<PillLook> AppRow::installedLookOf(const AppEntry &entry) const
@@ -337,6 +368,10 @@ AppRow::Parts AppRow::layOut() const
     end -= 8;
     end -= m_sourceSize.width();
     parts.source = centred(end, m_sourceSize);
+    if (m_unconfirmed) {
+        end -= unconfirmedSize().width() + 8;
+        parts.unconfirmed = centred(end, unconfirmedSize());
+    }
     if (m_statusLook) {
         end -= m_statusSize.width() + 8;
         parts.status = centred(end, m_statusSize);
@@ -486,6 +521,10 @@ bool AppRow::event(QEvent *event)
             QToolTip::showText(help->globalPos(), uitext::dragToCategory, this, avatar);
             return true;
         }
+        if (const QRect pill = unconfirmedRect(); m_unconfirmed && pill.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), unconfirmedTip(), this, pill);
+            return true;
+        }
         QToolTip::hideText();
         event->ignore();
         return true;
@@ -533,6 +572,8 @@ void AppRow::paintEvent(QPaintEvent *event)
     }
     if (const QRect place = due(m_parts.status); m_statusLook && !place.isNull())
         paintPill(painter, place, *m_statusLook, direction);
+    if (const QRect place = due(m_parts.unconfirmed); m_unconfirmed && !place.isNull())
+        paintPill(painter, place, unconfirmedLook(), direction);
     if (const QRect place = due(m_parts.source); !place.isNull())
         paintPill(painter, place, m_sourceLook, direction);
     if (const QRect place = due(m_parts.installed); m_installedLook && !place.isNull())

@@ -65,6 +65,11 @@ public:
     const PillLook &sourceLook() const { return m_sourceLook; }
     // The installed-state label; none while it is hidden.
     const std::optional<PillLook> &installedLook() const { return m_installedLook; }
+    // The "לא אושר" label, shown while the program has own settings that this user did not
+    // confirm; its tip lists them.
+    bool showsUnconfirmed() const { return m_unconfirmed; }
+    QRect unconfirmedRect() const { return visual(m_parts.unconfirmed); }
+    QString unconfirmedTip() const;
     // The avatar is drawn faded while it is being dragged.
     bool isAvatarFaded() const { return m_dragging; }
     bool settingsAccented() const { return m_settingsAccent; }
@@ -89,6 +94,7 @@ private:
         QRect name;
         QRect id;
         QRect status;
+        QRect unconfirmed;
         QRect source;
         QRect openProgram;
         QRect openLocation;
@@ -129,6 +135,7 @@ private:
     QSize m_sourceSize;
     std::optional<PillLook> m_installedLook;
     QSize m_installedSize;
+    bool m_unconfirmed = false;
     bool m_settingsAccent = false;
     bool m_selectedLook = false;
     bool m_pressed = false;

@@ -3,6 +3,7 @@
 #include "state/app_state.h"
 #include "ui/category_combo.h"
 #include "ui/programs/programs_texts.h"
+#include "ui/programs/unconfirmed_settings.h"
 #include "ui/text_label.h"
 #include "ui/theme.h"
 #include "ui/ui_texts.h"
@@ -57,6 +58,20 @@ EditTweaksDialog::EditTweaksDialog(QWidget *anchor, AppState &state,
     const std::optional<QString> builtIn
         = m_entry->override ? std::nullopt : m_entry->effectiveOverride();
 
+    if (!m_state.settingsConfirmed(*m_entry)) {
+        m_unconfirmedNote = paragraph(uitext::unconfirmedNote, kBodySize);
+        m_unconfirmedNote->setObjectName(u"unconfirmedNote"_s);
+        body()->addWidget(m_unconfirmedNote);
+        for (const ShownSetting &setting : shownSettings(*m_entry)) {
+            body()->addWidget(paragraph(setting.name, kCaptionSize, true));
+            TextLabel *text = paragraph(setting.text, kBodySize);
+            text->setObjectName(u"unconfirmedText"_s);
+            text->setTextDirection(Qt::LeftToRight); // a command line, as in its field
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            m_unconfirmedTexts.append(text);
+            body()->addWidget(text);
+        }
+    }
     body()->addWidget(paragraph(uitext::categoryLabel, kBodySize));
     body()->addWidget(m_category, 0, Qt::AlignLeading);
     body()->addWidget(paragraph(uitext::overrideLabel, kBodySize));

@@ -57,6 +57,10 @@ inline const QString noExecutable = u"פתח תוכנית – לא נמצא קו
 inline const QString locatingLocation = u"מאתר את מיקום הקובץ..."_s;
 inline const QString openLocation = u"פתח מיקום קובץ"_s;
 inline const QString locationUnknown = u"פתח מיקום קובץ – המיקום לא ידוע"_s;
+// the program's own settings that this user did not confirm in Tolvane
+inline const QString unconfirmed = u"לא אושר"_s;
+inline const QString unconfirmedTip
+    = u"ההגדרות השקטות של תוכנה זו לא אושרו ב-Tolvane ולא יופעלו עד שתאשר אותן בחלון ההגדרות:"_s;
 
 // Context menu
 inline const QString openProgram = u"פתח תוכנית"_s;
@@ -102,6 +106,13 @@ inline const QString installArgsLabel = u"פרמטרים נוספים ל-winget 
 inline const QString uninstallCommandLabel
     = u"פקודת הסרה מותאמת (שורת פקודה מלאה). ריק = אוטומטי"_s;
 inline const QString uninstallCommandPlaceholder = u"\"C:\\Program Files\\App\\uninst.exe\" /S"_s;
+inline const QString unconfirmedNote
+    = u"ההגדרות הבאות לא נשמרו ב-Tolvane (נכתבו בקובץ הרשימה או הגיעו מערכה), ולכן לא יופעלו "
+      u"עד שתאשר אותן. בדוק אותן – לחיצה על \"שמור\" מאשרת אותן."_s;
+// the settings' names above their texts in the unconfirmed note and tip
+inline const QString overrideName = u"Override להתקנה:"_s;
+inline const QString installArgsName = u"פרמטרים נוספים:"_s;
+inline const QString uninstallCommandName = u"פקודת הסרה מותאמת:"_s;
 inline const QString automaticRemoval
     = u"הסרה אוטומטית: QuietUninstallString מהרישום → MSI (/qn) → Inno (/VERYSILENT) → winget → NSIS (/S)."_s;
 
