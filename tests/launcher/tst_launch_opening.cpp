@@ -20,6 +20,10 @@ using tolvane::test::awaitTask;
 
 namespace {
 
+// Openings through explorer.exe are started, not waited for: a generous wait for the
+// simulator to start and record them, which a loaded machine under wine may take seconds to do.
+constexpr int kDetachedCallsWait = 60'000;
+
 // A scan that takes a moment and counts how often it ran.
 struct FakeScans
 {
@@ -175,7 +179,7 @@ void TestLaunchOpening::explorerGetsExactlyTheArguments()
     awaitTask(openLocation(LaunchInfo{std::nullopt, folder, true, u"x"_s}));
     awaitTask(launchNonElevated(u"shell:AppsFolder\\Foo_1!App"_s));
     // Detached: the calls arrive in their own time.
-    QTRY_COMPARE(callsOf(machine, u"explorer.exe"_s).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(callsOf(machine, u"explorer.exe"_s).size(), 3, kDetachedCallsWait);
     QSet<QStringList> received;
     for (const QJsonValue &args : callsOf(machine, u"explorer.exe"_s))
         received.insert(args.toVariant().toStringList());
@@ -206,7 +210,7 @@ void TestLaunchOpening::openingTwiceScansAndResolvesOnce()
     const LaunchInfo info = *state.launchInfoOf(*sevenZip);
     QCOMPARE(info.target, shortcut);
     QCOMPARE(info.via, u"קיצור דרך: 7-Zip File Manager"_s);
-    QTRY_COMPARE(callsOf(machine, u"explorer.exe"_s).size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(callsOf(machine, u"explorer.exe"_s).size(), 3, kDetachedCallsWait);
     int selects = 0, starts = 0;
     for (const QJsonValue &args : callsOf(machine, u"explorer.exe"_s)) {
         const QStringList list = args.toVariant().toStringList();
@@ -232,7 +236,7 @@ void TestLaunchOpening::storeAppOpensItsFolderAndStartsByAddress()
         = machine.driveRoot() + u"/C/Program Files/WindowsApps/Microsoft.Office.OneNote_16001"_s;
     const QString address = u"shell:AppsFolder\\Microsoft.Office.OneNote_8wekyb3d8bbwe!"
                             u"microsoft.onenoteim"_s;
-    QTRY_COMPARE(callsOf(machine, u"explorer.exe"_s).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(callsOf(machine, u"explorer.exe"_s).size(), 2, kDetachedCallsWait);
     QSet<QStringList> received;
     for (const QJsonValue &args : callsOf(machine, u"explorer.exe"_s))
         received.insert(args.toVariant().toStringList());
@@ -249,7 +253,7 @@ void TestLaunchOpening::installFolderOnlyHasNothingToStart()
     awaitTask(state.openProgram(acme)); // nothing to start: no call, no line
     awaitTask(state.openFileLocation(acme));
     const QString folder = machine.driveRoot() + u"/C/Acme/"_s;
-    QTRY_COMPARE(callsOf(machine, u"explorer.exe"_s).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(callsOf(machine, u"explorer.exe"_s).size(), 1, kDetachedCallsWait);
     QCOMPARE(callsOf(machine, u"explorer.exe"_s).at(0).toVariant().toStringList(),
              QStringList{folder});
     QCOMPARE(state.logLines.size(), 1);

@@ -14,6 +14,14 @@ using namespace tolvane::test;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The Windows tests run under wine here, which keeps neither the owner nor the access list that
+// a program gives a file it makes: the confirmations' key reads back as unprotected, so nothing
+// is confirmed there. What a confirmation allows is checked on Linux.
+constexpr char kNoProtectedFilesUnderWine[]
+    = "checked on Linux; wine keeps no owner or access list of a file it makes";
+#endif
+
 std::shared_ptr<AppEntry> entryWithId(const AppState &state, const QString &id)
 {
     for (const auto &entry : state.apps) {
@@ -112,6 +120,10 @@ private Q_SLOTS:
         QFETCH(bool, trusted);
         QFETCH(QStringList, extraArguments);
         QFETCH(QString, logLine);
+#ifdef Q_OS_WIN
+        if (confirmed)
+            QSKIP(kNoProtectedFilesUnderWine);
+#endif
         SimMachine machine(plantedMachine());
         const QString dataDir = useAppData(machine);
         const bool removal = setting == u"uninstallCommand";
@@ -154,6 +166,9 @@ private Q_SLOTS:
     // process (the key is on the disk); editing them in the file afterwards undoes it.
     void savingConfirmsUntilTheFileIsEdited()
     {
+#ifdef Q_OS_WIN
+        QSKIP(kNoProtectedFilesUnderWine);
+#endif
         SimMachine machine(plantedMachine());
         const QString dataDir = useAppData(machine);
         ListedProgram program{u"Tool.App"_s, u"Tool"_s};
