@@ -1,5 +1,7 @@
 #include "child_processes.h"
 
+#include "platform/process_presence.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -159,17 +161,7 @@ qint64 parentProcessId(qint64 pid)
 
 bool processAlive(qint64 pid)
 {
-#ifdef Q_OS_WIN
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!process)
-        return false;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-#else
-    const QList<QByteArray> fields = statFields(QString::number(pid));
-    return !fields.isEmpty() && fields.at(0) != "Z";
-#endif
+    return processRuns(pid);
 }
 
 } // namespace tolvane::test
