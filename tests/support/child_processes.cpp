@@ -1,7 +1,5 @@
 #include "child_processes.h"
 
-#include "platform/process_presence.h"
-
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -161,7 +159,17 @@ qint64 parentProcessId(qint64 pid)
 
 bool processAlive(qint64 pid)
 {
-    return processRuns(pid);
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+#else
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    return !fields.isEmpty() && fields.at(0) != "Z";
+#endif
 }
 
 } // namespace tolvane::test
